@@ -1,0 +1,59 @@
+#include "app/Program.h"
+
+#include <cfenv>
+#include <cstdio>
+#include <limits>
+
+#include "app/Dialogue.h"
+#include "app/Shared.h"
+#include "app/WindowProc.h"
+#include "console/Console.h"
+
+static_assert(std::numeric_limits<long double>::digits == 64, "extended precision needs the x87 format");
+
+void InitFloatingPoint() {
+    // Default environment: every exception masked, rounding to nearest.
+    std::fesetenv(FE_DFL_ENV);
+#if defined(__x86_64__) || defined(__i386__)
+    // x87: all exceptions masked, round to nearest, 64-bit significand.
+    unsigned short x87 = 0x037F;
+    asm volatile("fldcw %0" : : "m"(x87));
+    unsigned int sse = 0x1F80;
+    asm volatile("ldmxcsr %0" : : "m"(sse));
+#endif
+}
+
+void Shutdown() {
+    WinReleasePS(ClientPS);
+    WinDestroyWindow(FrameWindow);
+    WinDestroyMsgQueue(MessageQueue);
+    WinTerminate(AnchorBlock);
+    DosExit(EXIT_PROCESS, 0);
+}
+
+void ProgramMain() {
+    AnchorBlock = WinInitialize(0);
+    if (!AnchorBlock) {
+        std::fputs("veltra: the window system cannot be initialised (is a display available?)\n", stderr);
+        DosExit(EXIT_PROCESS, 1);
+    }
+    MessageQueue = WinCreateMsgQueue(AnchorBlock, 0);
+    WinRegisterClass(AnchorBlock, "Veltra", ClientWndProc, CS_SIZEREDRAW, 0);
+    ULONG frameFlags =
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST;
+    FrameWindow = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, "Veltra", "", 0, NULLHANDLE, 0,
+                                     &ClientWindow);
+    if (!FrameWindow) {
+        std::fputs("veltra: the main window cannot be created\n", stderr);
+        WinDestroyMsgQueue(MessageQueue);
+        WinTerminate(AnchorBlock);
+        DosExit(EXIT_PROCESS, 1);
+    }
+    WinSetWindowText(FrameWindow, "Veltra");
+    InitFloatingPoint();
+    AwaitingKey = false;
+    ClientPS = WinGetPS(ClientWindow);
+    ConsoleSelectCell();
+    RunDialogue();
+    Shutdown();
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Start-up, the main line and shutdown.
+
+void ProgramMain();
+void InitFloatingPoint();
+[[noreturn]] void Shutdown();

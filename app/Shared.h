@@ -1,0 +1,48 @@
+#pragma once
+// The program-wide state: handles, client size, flags and the temperature list.
+
+#include <cstdint>
+
+#include "pm/pm.h"
+
+// Handles, valid from start-up to shutdown.
+extern HAB AnchorBlock;
+extern HMQ MessageQueue;
+extern HWND FrameWindow;
+extern HWND ClientWindow;
+extern HPS ClientPS;
+extern QMSG QueueMessage;
+extern HWND SysMenu;
+extern HWND SysSubMenu;
+
+// Client area size in pels, written only on WM_SIZE.
+extern std::int16_t ClientWidth;
+extern std::int16_t ClientHeight;
+
+// One-byte flags shared across the program.
+extern bool TextMode;
+extern bool InputActive;
+extern bool LineDone;
+extern bool CursorShown;
+extern bool AwaitingKey;
+extern bool Printing;
+extern bool LargePrint;
+static_assert(sizeof(bool) == 1);
+
+// The temperature list: as typed, unit letters, and in kelvin (0 marks an empty slot).
+constexpr int TempSlots = 10;
+extern float EnteredTemps[TempSlots];
+extern char TempUnits[TempSlots];
+extern float KelvinTemps[TempSlots];
+extern float MaxTemp;
+extern float MinTemp;
+
+// The plot range in microns and the top of the radiance axis.
+extern double RangeStart;
+extern double RangeEnd;
+extern float RadianceTop;
+
+// System menu commands the program adds.
+constexpr USHORT IDM_PRINT = 10;
+constexpr USHORT IDM_LARGEPRINT = 11;
+constexpr USHORT IDM_ABOUT = 12;

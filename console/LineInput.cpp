@@ -1,0 +1,171 @@
+#include "console/LineInput.h"
+
+#include <string>
+
+#include "app/Shared.h"
+#include "console/Console.h"
+
+String255 EditText;
+std::int16_t EditPos = 0;
+std::int16_t EditLength = 0;
+bool InsertMode = false;
+
+namespace {
+
+constexpr std::int16_t MaxLine = 255;
+constexpr LONG InsertCursorHeight = 4;
+
+LONG Pitch() { return ConsoleMetrics.lAveCharWidth; }
+
+// Draws text in the input row from the given 1-based column, overpainting its cells.
+void DrawAt(int column, const std::string& text) {
+    if (text.empty()) return;
+    POINTL at{(column - 1) * Pitch(), TextPos.y};
+    GpiCharStringAt(ClientPS, &at, static_cast<LONG>(text.size()), text.data());
+}
+
+void Printable(std::string& line, char c) {
+    if (EditPos == MaxLine) {
+        LineDone = true;
+        return;
+    }
+    if (InsertMode) {
+        // A full line takes no more characters: the one typed is dropped.
+        if (EditLength == MaxLine) return;
+        int column = CursorCol;
+        line.insert(line.begin() + EditPos, c);
+        DrawAt(column, line.substr(EditPos));
+        ++EditPos;
+        ++EditLength;
+        ++CursorCol;
+    } else {
+        int column = CursorCol;
+        if (EditPos < static_cast<std::int16_t>(line.size()))
+            line[EditPos] = c;
+        else
+            line.push_back(c);
+        DrawAt(column, std::string(1, c));
+        ++EditPos;
+        ++CursorCol;
+        if (EditPos > EditLength) EditLength = EditPos;
+    }
+}
+
+void Backspace(std::string& line) {
+    if (EditPos < 1) return;
+    line.erase(EditPos - 1, 1);
+    --EditPos;
+    --EditLength;
+    --CursorCol;
+    DrawAt(CursorCol, line.substr(EditPos) + " ");
+}
+
+// Acts on a released virtual key; reports whether it was the Insert key.
+bool VirtualKey(std::string& line, unsigned key) {
+    switch (key) {
+        case VK_ESC:
+            line.clear();
+            EditPos = 0;
+            EditLength = 0;
+            CursorCol = 1;
+            DrawAt(1, std::string(80, ' '));
+            LineDone = true;
+            break;
+        case VK_END:
+            EditPos = EditLength;
+            CursorCol = static_cast<std::int16_t>(EditLength + 1);
+            break;
+        case VK_HOME:
+            EditPos = 0;
+            CursorCol = 1;
+            break;
+        case VK_LEFT:
+            if (EditPos > 0) {
+                --EditPos;
+                --CursorCol;
+            }
+            break;
+        case VK_RIGHT:
+            if (EditPos < MaxLine) {
+                ++EditPos;
+                ++CursorCol;
+                if (EditPos > EditLength) {
+                    line.push_back(' ');
+                    EditLength = EditPos;
+                }
+            }
+            break;
+        case VK_INSERT:
+            InsertMode = !InsertMode;
+            return true;
+        case VK_DELETE:
+            if (EditPos < EditLength) {
+                line.erase(EditPos, 1);
+                --EditLength;
+                DrawAt(CursorCol, line.substr(EditPos) + " ");
+            }
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ReadLine(String255& text) {
+    TextPos = POINTL{0, ClientHeight - CellHeight * (CursorRow + 1)};
+    EditText = "";
+    EditPos = 0;
+    EditLength = 0;
+    LineDone = false;
+    InputActive = true;
+    WinCreateCursor(ClientWindow, 0, TextPos.y - 2, CellWidth, 0, CURSOR_FLASH, nullptr);
+    WinShowCursor(ClientWindow, TRUE);
+    CursorShown = true;
+    while (WinGetMsg(AnchorBlock, &QueueMessage, NULLHANDLE, 0, 0)) {
+        WinDispatchMsg(AnchorBlock, &QueueMessage);
+        if (LineDone) break;
+    }
+    WinDestroyCursor(ClientWindow);
+    CursorShown = false;
+    InputActive = false;
+    text = EditText;
+    CursorCol = 1;
+    ++CursorRow;
+    if (CursorRow > 24) CursorRow -= 24;
+}
+
+void ConsoleKey(MPARAM mp1, MPARAM mp2) {
+    WinShowCursor(ClientWindow, FALSE);
+    USHORT flags = SHORT1FROMMP(mp1);
+    std::string line = EditText.Str();
+    bool insertKey = false;
+    if (flags & KC_CHAR) {
+        auto c = static_cast<unsigned char>(SHORT1FROMMP(mp2) & 0xFF);
+        if (c >= 0x20)
+            Printable(line, static_cast<char>(c));
+        else if (c == 0x0D)
+            LineDone = true;
+        else if (c == 0x08)
+            Backspace(line);
+    } else if ((flags & KC_VIRTUALKEY) && (flags & KC_KEYUP)) {
+        insertKey = VirtualKey(line, SHORT2FROMMP(mp2) & 0xFF);
+    }
+    LONG x = (CursorCol - 1) * Pitch(), y = TextPos.y - 2;
+    if (insertKey)
+        WinCreateCursor(ClientWindow, x, y, Pitch(), InsertMode ? InsertCursorHeight : 0, CURSOR_FLASH, nullptr);
+    else
+        WinCreateCursor(ClientWindow, x, y, 0, 0, CURSOR_SETPOS, nullptr);
+    WinShowCursor(ClientWindow, TRUE);
+    EditText = line;
+    EditText.SetLength(static_cast<std::size_t>(EditLength));
+}
+
+String255 TrimSpaces(String255 text) {
+    std::string_view v = text.View();
+    std::size_t first = v.find_first_not_of(' ');
+    if (first == std::string_view::npos) return String255("");
+    std::size_t last = v.find_last_not_of(' ');
+    return String255(v.substr(first, last - first + 1));
+}

@@ -1,0 +1,48 @@
+// The backend in force. Without one installed, a headless backend serves:
+// no windows are shown and nothing waits, so the core's rules run anywhere.
+
+#include "core/Backend.h"
+
+#include "core/Device.h"
+
+namespace platform {
+namespace {
+
+class HeadlessBackend final : public Backend {
+public:
+    bool Initialize() override { return true; }
+    void Terminate() override {}
+    void Pump(bool) override {}
+    void CreateFrame(HWND, HWND, bool) override {}
+    void SetTitle(HWND, const std::string&) override {}
+    void DestroyFrame(HWND) override {}
+    void FrameCommand(HWND, USHORT) override {}
+    void MenuChanged(HWND) override {}
+    Device* ClientDevice(HWND) override { return nullptr; }
+    void ClientUpdate(HWND) override {}
+    void CursorChanged(HWND) override {}
+    LONG ScreenWidth() override { return 800; }
+    LONG ScreenHeight() override { return 800; }
+    void OpenMessageBox(HWND, const std::string&, const std::string&, ULONG) override {}
+    bool MessageBoxOpen() override { return false; }
+    void FontMetrics(const FATTRS& font, FONTMETRICS& out) override {
+        out = FONTMETRICS{};
+        out.lMaxBaselineExt = font.lMaxBaselineExt;
+        out.lAveCharWidth = out.lMaxCharInc = font.lAveCharWidth;
+    }
+    TextMeasure MeasureText(const FATTRS& font, const SIZEF&, const std::string& text) override {
+        return TextMeasure{static_cast<double>(font.lAveCharWidth) * static_cast<double>(text.size()), 0, 0};
+    }
+};
+
+std::unique_ptr<Backend>& Current() {
+    static std::unique_ptr<Backend> backend = std::make_unique<HeadlessBackend>();
+    return backend;
+}
+
+}  // namespace
+
+Backend& GetBackend() { return *Current(); }
+void SetBackend(std::unique_ptr<Backend> backend) { Current() = std::move(backend); }
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// Device contexts: a queued printer (its PDF page exists while a document is open)
+// or a recording surface.
+
+#include <memory>
+#include <string>
+
+#include "core/Device.h"
+#include "pm/types.h"
+
+namespace platform {
+
+struct DeviceContext {
+    HDC handle = NULLHANDLE;
+    LONG type = 0;
+    std::string queue;
+    Device* device = nullptr;           // where drawing goes now
+    std::unique_ptr<Device> owned;      // a device the context owns (the recording)
+};
+
+DeviceContext* FindDc(HDC hdc);
+HDC NewDc(DeviceContext dc);
+void DeleteDc(HDC hdc);
+
+}  // namespace platform

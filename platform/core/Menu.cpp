@@ -1,0 +1,113 @@
+// The system menu's model: items, attributes and what choosing one does.
+
+#include <cstring>
+
+#include "core/Backend.h"
+#include "core/Core.h"
+#include "pm/win.h"
+
+namespace platform {
+namespace {
+
+// The menu holding item id, searching submenus when asked.
+Window* MenuWithItem(Window& menu, USHORT id, bool search, std::size_t& index) {
+    for (std::size_t i = 0; i < menu.items.size(); ++i) {
+        if (menu.items[i].id == id) {
+            index = i;
+            return &menu;
+        }
+    }
+    if (!search) return nullptr;
+    for (auto& item : menu.items) {
+        if (Window* sub = core::FindWindow(item.subMenu)) {
+            if (Window* found = MenuWithItem(*sub, id, true, index)) return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+MRESULT MenuProc(Window& menu, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case MM_ITEMIDFROMPOSITION: {
+            auto pos = static_cast<SHORT>(SHORT1FROMMP(mp1));
+            if (pos < 0 || static_cast<std::size_t>(pos) >= menu.items.size()) return MRFROMSHORT(MIT_ERROR);
+            return MRFROMSHORT(menu.items[pos].id);
+        }
+        case MM_QUERYITEMCOUNT:
+            return MRFROMSHORT(static_cast<USHORT>(menu.items.size()));
+        case MM_QUERYITEM: {
+            std::size_t index = 0;
+            auto* out = static_cast<MENUITEM*>(PVOIDFROMMP(mp2));
+            Window* owner = MenuWithItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, index);
+            if (!owner || !out) return MRFROMLONG(FALSE);
+            const MenuItemModel& item = owner->items[index];
+            out->iPosition = static_cast<SHORT>(index);
+            out->afStyle = item.style;
+            out->afAttribute = item.attribute;
+            out->id = item.id;
+            out->hwndSubMenu = item.subMenu;
+            out->hItem = item.handle;
+            return MRFROMLONG(TRUE);
+        }
+        case MM_INSERTITEM: {
+            auto* in = static_cast<const MENUITEM*>(PVOIDFROMMP(mp1));
+            if (!in) return MRFROMSHORT(MIT_ERROR);
+            MenuItemModel item;
+            item.style = in->afStyle;
+            item.attribute = in->afAttribute;
+            item.id = in->id;
+            item.subMenu = in->hwndSubMenu;
+            item.handle = in->hItem;
+            if (!(item.style & MIS_SEPARATOR) && mp2) item.text = static_cast<const char*>(PVOIDFROMMP(mp2));
+            std::size_t pos = menu.items.size();
+            if (in->iPosition >= 0 && static_cast<std::size_t>(in->iPosition) < pos) pos = in->iPosition;
+            menu.items.insert(menu.items.begin() + static_cast<std::ptrdiff_t>(pos), item);
+            GetBackend().MenuChanged(menu.frame);
+            return MRFROMSHORT(static_cast<USHORT>(pos));
+        }
+        case MM_SETITEMATTR: {
+            std::size_t index = 0;
+            Window* owner = MenuWithItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, index);
+            if (!owner) return MRFROMLONG(FALSE);
+            USHORT mask = SHORT1FROMMP(mp2), value = SHORT2FROMMP(mp2);
+            MenuItemModel& item = owner->items[index];
+            item.attribute = static_cast<USHORT>((item.attribute & ~mask) | (value & mask));
+            GetBackend().MenuChanged(menu.frame);
+            return MRFROMLONG(TRUE);
+        }
+        case MM_QUERYITEMATTR: {
+            std::size_t index = 0;
+            Window* owner = MenuWithItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, index);
+            if (!owner) return MRFROMSHORT(0);
+            return MRFROMSHORT(static_cast<USHORT>(owner->items[index].attribute & SHORT1FROMMP(mp2)));
+        }
+        default:
+            return nullptr;
+    }
+}
+
+namespace core {
+
+void MenuItemChosen(HWND frame, USHORT id) {
+    Window* pull = SysSubMenu(frame);
+    Window* f = FindWindow(frame);
+    if (!pull || !f) return;
+    for (const MenuItemModel& item : pull->items) {
+        if (item.id != id || (item.style & MIS_SEPARATOR) || (item.style & MIS_SUBMENU)) continue;
+        if (item.attribute & MIA_DISABLED) return;
+        if (item.style & MIS_SYSCOMMAND) {
+            if (id == SC_CLOSE)
+                CloseRequested(frame);
+            else
+                GetBackend().FrameCommand(frame, id);
+        } else if (f->client) {
+            Post(f->client, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(2 /* from a menu */, FALSE));
+        }
+        return;
+    }
+}
+
+}  // namespace core
+}  // namespace platform

@@ -1,0 +1,7 @@
+#pragma once
+// The process entry of the platform: runs the program's main procedure and
+// returns its exit code once every window is gone. DosExit unwinds to here.
+
+namespace pm {
+int RunProgram(void (*programMain)());
+}

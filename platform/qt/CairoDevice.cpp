@@ -1,0 +1,156 @@
+#include "qt/CairoDevice.h"
+
+#include <cmath>
+#include <vector>
+
+#include "qt/Fonts.h"
+
+namespace platform::qt {
+namespace {
+
+void SetColor(cairo_t* cr, LONG color, bool background) {
+    Rgb c = ColorRgb(color, background);
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+}
+
+bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < 1e9; }
+
+}  // namespace
+
+CairoDevice::CairoDevice(cairo_surface_t* surface, double width, double height, double scale)
+    : surface_(surface), width_(width), height_(height), scale_(scale) {}
+
+CairoDevice::~CairoDevice() { cairo_surface_destroy(surface_); }
+
+// Device units have y up from the bottom left; the surface has y down from the top left.
+cairo_matrix_t CairoDevice::ToSurface(const Affine& a) const {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, scale_ * a.xx, -scale_ * a.yx, scale_ * a.xy, -scale_ * a.yy, scale_ * a.x0,
+                      scale_ * (height_ - a.y0));
+    return m;
+}
+
+void CairoDevice::Erase(LONG backColor) {
+    cairo_t* cr = cairo_create(surface_);
+    SetColor(cr, backColor, true);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+}
+
+void CairoDevice::Line(const Affine& toDevice, POINTL a, POINTL b, LONG color) {
+    if (!toDevice.Drawable()) return;
+    cairo_matrix_t m = ToSurface(toDevice);
+    double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
+    cairo_matrix_transform_point(&m, &x1, &y1);
+    cairo_matrix_transform_point(&m, &x2, &y2);
+    if (!Finite(x1) || !Finite(y1) || !Finite(x2) || !Finite(y2)) return;
+    // A cosmetic line is one device unit wide, centred on whole pixels so it stays crisp.
+    double w = scale_;
+    auto snap = [w](double v) { return std::floor(v / w) * w + w / 2; };
+    if (x1 == x2) x1 = x2 = snap(x1);
+    if (y1 == y2) y1 = y2 = snap(y1);
+    cairo_t* cr = cairo_create(surface_);
+    SetColor(cr, color, false);
+    cairo_set_line_width(cr, w);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_move_to(cr, x1, y1);
+    cairo_line_to(cr, x2, y2);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+}
+
+void CairoDevice::StrokePath(const Affine& toDevice, const Affine& pageToDevice, const std::vector<POINTL>& points,
+                             LONG width, LONG color) {
+    if (!toDevice.Drawable() || !pageToDevice.Drawable() || points.size() < 2) return;
+    cairo_t* cr = cairo_create(surface_);
+    cairo_matrix_t world = ToSurface(toDevice), page = ToSurface(pageToDevice);
+    cairo_set_matrix(cr, &world);
+    cairo_move_to(cr, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].x, points[i].y);
+    // The geometric width is in page units, so it stretches with the page.
+    cairo_set_matrix(cr, &page);
+    cairo_set_line_width(cr, width > 0 ? width : 1);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    SetColor(cr, color, false);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+}
+
+void CairoDevice::Text(const TextRun& run) {
+    if (!run.toDevice.Drawable() || run.text.empty()) return;
+    cairo_t* cr = cairo_create(surface_);
+    cairo_set_font_options(cr, FontOptions());
+    if (run.font.fsFontUse & 0x0004 /* outline */)
+        OutlineText(cr, run);
+    else
+        FixedPitchText(cr, run);
+    cairo_destroy(cr);
+}
+
+// The console font: each glyph at its cell's left edge, scaled in x to the pitch.
+void CairoDevice::FixedPitchText(cairo_t* cr, const TextRun& run) {
+    const Face& face = FaceFor(run.font);
+    double size = FixedPitchSize(run.font);
+    double pitch = run.font.lAveCharWidth;
+    if (size <= 0 || pitch <= 0 || face.monoAdvance <= 0) return;
+    double x, y;
+    run.toDevice.Apply(run.at.x, run.at.y, x, y);
+    if (!Finite(x) || !Finite(y)) return;
+    double n = static_cast<double>(run.text.size());
+    if (run.opaque) {
+        double bottom = y - FixedPitchDescent(run.font);
+        SetColor(cr, run.backColor, true);
+        cairo_rectangle(cr, scale_ * x, scale_ * (height_ - bottom - run.font.lMaxBaselineExt), scale_ * pitch * n,
+                        scale_ * run.font.lMaxBaselineExt);
+        cairo_fill(cr);
+    }
+    cairo_set_font_face(cr, face.face);
+    cairo_matrix_t fm;
+    cairo_matrix_init_scale(&fm, scale_ * pitch / face.monoAdvance, scale_ * size);
+    cairo_set_font_matrix(cr, &fm);
+    std::string utf8 = Utf8FromCp437(run.text);
+    cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs, &count,
+                                         nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
+        return;
+    for (int i = 0; i < count; ++i) {
+        glyphs[i].x = scale_ * (x + pitch * i);
+        glyphs[i].y = scale_ * (height_ - y);
+    }
+    SetColor(cr, run.color, false);
+    cairo_show_glyphs(cr, glyphs, count);
+    cairo_glyph_free(glyphs);
+}
+
+// Outline text under the full page and model transform, sized by the character box.
+void CairoDevice::OutlineText(cairo_t* cr, const TextRun& run) {
+    const Face& face = FaceFor(run.font);
+    double bx = run.box.cx / 65536.0, by = run.box.cy / 65536.0;
+    if (bx == 0 || by == 0) return;
+    cairo_matrix_t world = ToSurface(run.toDevice);
+    cairo_set_matrix(cr, &world);
+    cairo_translate(cr, run.at.x, run.at.y);
+    double angle = std::atan2(static_cast<double>(run.angle.y), static_cast<double>(run.angle.x));
+    cairo_rotate(cr, angle);
+    cairo_set_font_face(cr, face.face);
+    cairo_matrix_t fm;
+    cairo_matrix_init_scale(&fm, bx, -by);  // glyph space has y down; the world has y up
+    cairo_set_font_matrix(cr, &fm);
+    std::string utf8 = Utf8FromCp437(run.text);
+    if (run.opaque) {
+        cairo_text_extents_t te;
+        cairo_text_extents(cr, utf8.c_str(), &te);
+        SetColor(cr, run.backColor, true);
+        cairo_rectangle(cr, 0, -face.descent * by, te.x_advance, (face.ascent + face.descent) * by);
+        cairo_fill(cr);
+    }
+    SetColor(cr, run.color, false);
+    cairo_move_to(cr, 0, 0);
+    cairo_show_text(cr, utf8.c_str());
+}
+
+}  // namespace platform::qt

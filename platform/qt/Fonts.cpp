@@ -1,0 +1,112 @@
+#include "qt/Fonts.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "pm/gpi.h"
+#include "qt/CodePage437.h"
+
+namespace platform::qt {
+namespace {
+
+constexpr double kReferenceSize = 1000.0;
+
+struct FaceKey {
+    std::string family;
+    int weight;
+    bool operator<(const FaceKey& o) const { return family != o.family ? family < o.family : weight < o.weight; }
+};
+
+FaceKey KeyFor(const FATTRS& font) {
+    std::string name(font.szFacename, strnlen(font.szFacename, FACESIZE));
+    if (name == "System Monospaced") return {"DejaVu Sans Mono", FC_WEIGHT_REGULAR};
+    if (name == "Helvetica Bold") return {"Helvetica", FC_WEIGHT_BOLD};
+    return {"DejaVu Sans", (font.fsSelection & FATTR_SEL_BOLD) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR};
+}
+
+Face MakeFace(const FaceKey& key) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, key.weight);
+    FcPatternAddBool(pattern, FC_HINTING, FcFalse);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    Face f;
+    f.face = cairo_ft_font_face_create_for_pattern(match ? match : FcPatternCreate());
+    if (match) FcPatternDestroy(match);
+
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, kReferenceSize, kReferenceSize);
+    cairo_matrix_init_identity(&identity);
+    cairo_scaled_font_t* scaled = cairo_scaled_font_create(f.face, &size, &identity, FontOptions());
+    cairo_font_extents_t fe;
+    cairo_scaled_font_extents(scaled, &fe);
+    cairo_text_extents_t te;
+    cairo_scaled_font_text_extents(scaled, "0", &te);
+    cairo_scaled_font_destroy(scaled);
+    f.ascent = fe.ascent / kReferenceSize;
+    f.descent = fe.descent / kReferenceSize;
+    f.monoAdvance = te.x_advance / kReferenceSize;
+    return f;
+}
+
+}  // namespace
+
+const cairo_font_options_t* FontOptions() {
+    static cairo_font_options_t* options = [] {
+        cairo_font_options_t* o = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+        return o;
+    }();
+    return options;
+}
+
+const Face& FaceFor(const FATTRS& font) {
+    static std::map<FaceKey, Face> faces;
+    FaceKey key = KeyFor(font);
+    auto it = faces.find(key);
+    if (it == faces.end()) it = faces.emplace(key, MakeFace(key)).first;
+    return it->second;
+}
+
+double FixedPitchSize(const FATTRS& font) {
+    const Face& f = FaceFor(font);
+    double extent = f.ascent + f.descent;
+    return extent > 0 ? font.lMaxBaselineExt / extent : 0;
+}
+
+LONG FixedPitchDescent(const FATTRS& font) {
+    return static_cast<LONG>(std::lround(FaceFor(font).descent * FixedPitchSize(font)));
+}
+
+double OutlineAdvance(const Face& face, const std::string& utf8) {
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, kReferenceSize, kReferenceSize);
+    cairo_matrix_init_identity(&identity);
+    cairo_scaled_font_t* scaled = cairo_scaled_font_create(face.face, &size, &identity, FontOptions());
+    cairo_text_extents_t te;
+    cairo_scaled_font_text_extents(scaled, utf8.c_str(), &te);
+    cairo_scaled_font_destroy(scaled);
+    return te.x_advance / kReferenceSize;
+}
+
+std::string Utf8FromCp437(const std::string& text) {
+    std::string printable = text;
+    for (char& c : printable) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) c = ' ';  // control codes are never drawn
+    }
+    return Cp437ToUtf8(printable);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,36 @@
+#pragma once
+// Font faces for the platform's face names, through fontconfig and cairo-ft,
+// with metrics taken from unhinted outlines.
+
+#include <cairo.h>
+
+#include <string>
+
+#include "pm/types.h"
+
+namespace platform::qt {
+
+struct Face {
+    cairo_font_face_t* face = nullptr;
+    // Per unit of font size, from the unhinted outlines.
+    double ascent = 0;
+    double descent = 0;
+    double monoAdvance = 0;  // advance of a digit (every glyph, in a fixed-pitch face)
+};
+
+// The face a FATTRS names, by the platform's own table.
+const Face& FaceFor(const FATTRS& font);
+// Font options for both measuring and drawing: no hinting of metrics or outlines.
+const cairo_font_options_t* FontOptions();
+
+// A fixed-pitch console font drawn at this size makes ascent + descent the requested height.
+double FixedPitchSize(const FATTRS& font);
+// Its descent in whole pels: the cells' lower edge lies this far below the baseline.
+LONG FixedPitchDescent(const FATTRS& font);
+
+// Advance of an outline text at em size 1 (to be scaled by the character box width).
+double OutlineAdvance(const Face& face, const std::string& utf8);
+
+std::string Utf8FromCp437(const std::string& text);
+
+}  // namespace platform::qt

@@ -1,0 +1,50 @@
+#pragma once
+// The Qt backend: windows, events, menus, the message box and the cursor overlay on
+// Qt Widgets; pixels and pages through cairo.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+#include "core/Backend.h"
+#include "qt/Widgets.h"
+
+namespace platform::qt {
+
+class QtBackend final : public Backend {
+public:
+    bool Initialize() override;
+    void Terminate() override;
+    void Pump(bool wait) override;
+    void CreateFrame(HWND frame, HWND client, bool visible) override;
+    void SetTitle(HWND frame, const std::string& text) override;
+    void DestroyFrame(HWND frame) override;
+    void FrameCommand(HWND frame, USHORT command) override;
+    void MenuChanged(HWND frame) override;
+    Device* ClientDevice(HWND client) override;
+    void ClientUpdate(HWND client) override;
+    void CursorChanged(HWND client) override;
+    LONG ScreenWidth() override;
+    LONG ScreenHeight() override;
+    void OpenMessageBox(HWND owner, const std::string& text, const std::string& caption, ULONG style) override;
+    bool MessageBoxOpen() override;
+    void FontMetrics(const FATTRS& font, FONTMETRICS& out) override;
+    TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override;
+
+    FrameWidget* Frame(HWND frame) const;
+    ClientWidget* Client(HWND client) const;
+    QMessageBox* Box() const { return box_; }
+
+private:
+    std::unique_ptr<QApplication> app_;
+    std::map<HWND, FrameWidget*> frames_;
+    QPointer<QMessageBox> box_;
+    bool boxOpen_ = false;
+};
+
+QtBackend* Installed();
+
+}  // namespace platform::qt

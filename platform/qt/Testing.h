@@ -1,0 +1,24 @@
+#pragma once
+// What a test driver does as a user would: keys, resizing, closing, the menu; and
+// what it reads back that only the backend has (the image). No Qt types here.
+
+#include <string>
+
+namespace platform::qt::testing {
+
+// A press or release of a named key (Enter, Esc, F1 … or one UTF-8 character); false for an unknown name.
+bool Key(const std::string& name, bool press, bool autoRepeat = false);
+// One press carrying the character's text, or its release, which carries none.
+void Character(char32_t ch, bool press);
+// The client area becomes w × h pels.
+void Resize(int w, int h);
+// The window manager's close request for the main window.
+void Close();
+// Opens the system menu's pull-down and clicks the item: a disabled one cannot be triggered.
+void ChooseMenuItem(unsigned id);
+// Writes the client area's image (no cursor overlay) as PNG; w and h are its device pixels.
+bool Grab(const std::string& file, int& w, int& h);
+// Lets Qt deliver whatever is pending.
+void Settle();
+
+}  // namespace platform::qt::testing

@@ -1,0 +1,212 @@
+#include "qt/Widgets.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Core.h"
+#include "pm/gpi.h"
+#include "pm/win.h"
+#include "qt/KeyMap.h"
+
+namespace platform::qt {
+namespace {
+
+constexpr int kMaxImageSide = 16384;
+constexpr int kNominalCursorThickness = 2;
+
+QString MenuText(const std::string& text) {
+    // "~" marks the mnemonic; Qt marks it with "&".
+    QString s = QString::fromLatin1(text.c_str());
+    s.replace('&', "&&");
+    s.replace('~', '&');
+    return s;
+}
+
+}  // namespace
+
+ClientWidget::ClientWidget(HWND client, QWidget* parent) : QWidget(parent), client_(client) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setMinimumSize(0, 0);
+    flash_.setInterval(500);
+    QObject::connect(&flash_, &QTimer::timeout, this, [this] {
+        flashOn_ = !flashOn_;
+        update();
+    });
+}
+
+void ClientWidget::MakeImage(int w, int h) {
+    if (w == pelWidth_ && h == pelHeight_ && device_) return;
+    pelWidth_ = w;
+    pelHeight_ = h;
+    double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    int pw = std::clamp(static_cast<int>(std::ceil(w * dpr)), 1, kMaxImageSide);
+    int ph = std::clamp(static_cast<int>(std::ceil(h * dpr)), 1, kMaxImageSide);
+    if (w <= 0) pw = 1;
+    if (h <= 0) ph = 1;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
+    device_ = std::make_unique<CairoDevice>(surface, w, h, dpr);
+    device_->Erase(CLR_WHITE);
+}
+
+bool ClientWidget::event(QEvent* e) {
+    // Tab belongs to the program, not to Qt's focus chain.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void ClientWidget::keyPressEvent(QKeyEvent* e) {
+    e->accept();
+    if (core::InMessageBox()) return;
+    if (IsMenuKey(*e)) {
+        if (auto* frame = dynamic_cast<FrameWidget*>(window())) frame->OpenMenu();
+        return;
+    }
+    pressed_.insert(e->key());
+    CharMessage m = TranslateKey(*e, false);
+    core::Post(client_, WM_CHAR, m.mp1, m.mp2);
+}
+
+void ClientWidget::keyReleaseEvent(QKeyEvent* e) {
+    e->accept();
+    // X11 repeats a held key as release+press pairs: only the last release counts.
+    if (e->isAutoRepeat()) return;
+    // A release whose press went elsewhere (the Enter that closed a message box) is not ours.
+    if (!pressed_.erase(e->key())) return;
+    if (core::InMessageBox()) return;
+    CharMessage m = TranslateKey(*e, true);
+    core::Post(client_, WM_CHAR, m.mp1, m.mp2);
+}
+
+void ClientWidget::resizeEvent(QResizeEvent*) {
+    if (width() == pelWidth_ && height() == pelHeight_) return;
+    MakeImage(width(), height());
+    core::ClientResized(client_, width(), height());
+}
+
+void ClientWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (device_) {
+        cairo_surface_t* s = device_->Surface();
+        cairo_surface_flush(s);
+        // Wrapped for this paint only; cairo owns the pixels.
+        QImage image(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+                     cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s), QImage::Format_RGB32);
+        image.setDevicePixelRatio(devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0);
+        p.drawImage(0, 0, image);
+    }
+    Window* w = core::FindWindow(client_);
+    if (w && w->cursor.exists && w->cursor.shown && flashOn_) {
+        const CursorModel& c = w->cursor;
+        int cw = c.cx > 0 ? c.cx : kNominalCursorThickness;
+        int ch = c.cy > 0 ? c.cy : kNominalCursorThickness;
+        // The cursor inverts what lies under it.
+        p.setCompositionMode(QPainter::CompositionMode_Difference);
+        p.fillRect(QRect(c.x, height() - c.y - ch, cw, ch), Qt::white);
+    }
+}
+
+void ClientWidget::CursorChanged() {
+    Window* w = core::FindWindow(client_);
+    bool flashing = w && w->cursor.exists && w->cursor.shown && (w->cursor.flags & CURSOR_FLASH);
+    flashOn_ = true;
+    if (flashing)
+        flash_.start();
+    else
+        flash_.stop();
+    update();
+}
+
+FrameWidget::FrameWidget(HWND frame, HWND client) : frame_(frame) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMinimumSize(0, 0);
+    bar_ = new QWidget(this);
+    bar_->setAutoFillBackground(true);
+    QPalette pal = bar_->palette();
+    pal.setColor(QPalette::Window, QColor(0xE8, 0xE8, 0xE8));
+    bar_->setPalette(pal);
+    auto* layout = new QHBoxLayout(bar_);
+    layout->setContentsMargins(2, 1, 2, 1);
+    button_ = new QToolButton(bar_);
+    button_->setText(QStringLiteral("\u2261"));
+    button_->setToolTip(QStringLiteral("System menu (F10)"));
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->setAutoRaise(true);
+    layout->addWidget(button_);
+    layout->addStretch(1);
+    menu_ = new QMenu(this);
+    QObject::connect(button_, &QToolButton::clicked, this, [this] { OpenMenu(); });
+    QObject::connect(menu_, &QMenu::aboutToHide, this, [this] {
+        if (client_) client_->setFocus(Qt::OtherFocusReason);
+    });
+    client_ = new ClientWidget(client, this);
+    RebuildMenu();
+}
+
+int FrameWidget::BarHeight() const { return bar_->sizeHint().height(); }
+
+void FrameWidget::RebuildMenu() {
+    menu_->clear();
+    Window* pull = core::SysSubMenu(frame_);
+    if (!pull) return;
+    for (const MenuItemModel& item : pull->items) {
+        if (item.style & MIS_SEPARATOR) {
+            menu_->addSeparator();
+            continue;
+        }
+        QAction* a = menu_->addAction(MenuText(item.text));
+        a->setEnabled(!(item.attribute & MIA_DISABLED));
+        USHORT id = item.id;
+        HWND frame = frame_;
+        QObject::connect(a, &QAction::triggered, menu_, [frame, id] { core::MenuItemChosen(frame, id); });
+    }
+}
+
+void FrameWidget::OpenMenu() {
+    if (core::InMessageBox()) return;
+    menu_->popup(button_->mapToGlobal(QPoint(0, button_->height())));
+}
+
+void FrameWidget::closeEvent(QCloseEvent* e) {
+    // The window stays until the program destroys it; the close becomes WM_CLOSE.
+    e->ignore();
+    core::CloseRequested(frame_);
+}
+
+void FrameWidget::resizeEvent(QResizeEvent*) {
+    int bar = BarHeight();
+    bar_->setGeometry(0, 0, width(), bar);
+    client_->setGeometry(0, bar, width(), std::max(0, height() - bar));
+}
+
+void FrameWidget::keyPressEvent(QKeyEvent* e) {
+    if (IsMenuKey(*e)) {
+        OpenMenu();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,4 @@
+#pragma once
+// Printing the plot on the default printer.
+
+void PrintPlot();

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "Significant.h"
+#include "numerics/Radiation.h"
+
+namespace {
+
+struct ValueCase {
+    const char* call;
+    double value;
+    int digits;
+    const char* expected;
+};
+
+TEST(Radiation, ReferenceValuesToTheirStatedDigits) {
+    const ValueCase cases[] = {
+        {"PeakWavelength(5000)", PeakWavelength(5000.0), 5, "5.7943e-07"},
+        {"PeakWavelength(300)", PeakWavelength(300.0), 7, "9.657167e-06"},
+        {"PeakWavelength(1e-6)", PeakWavelength(1e-6), 6, "2.89715e+03"},
+        {"SpectralRadiance(5.7943e-7, 5000)", SpectralRadiance(5.7943e-7, 5000.0f), 7, "4.021037e+13"},
+        {"SpectralRadiance(9.657167e-6, 300)", SpectralRadiance(9.657167e-6, 300.0f), 7, "3.126758e+07"},
+        {"SpectralRadiance(1e-6, 5000)", SpectralRadiance(1e-6, 5000.0f), 7, "2.231171e+13"},
+        {"SpectralRadiance(1e-5, 300)", SpectralRadiance(1e-5, 300.0f), 7, "3.117816e+07"},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(Significant(c.value, c.digits), c.expected);
+    }
+}
+
+TEST(Radiation, WienConstantIsHeldInExtendedPrecision) {
+    // The double nearest to 0.00289715 is a different number; the peaks show it in their last digits.
+    EXPECT_NE(WienConstant, static_cast<long double>(0.00289715));
+    EXPECT_EQ(WienConstant, 0.00289715L);
+}
+
+TEST(Radiation, ExponentialOverflowGivesZero) {
+    // q = c2 / (1e-9 × 300) ≈ 47959: e^q is beyond the extended range.
+    const double r = SpectralRadiance(1e-9, 300.0f);
+    EXPECT_EQ(r, 0.0);
+    EXPECT_FALSE(std::signbit(r));
+    EXPECT_EQ(SpectralRadiance(1e-7, 1e-6f), 0.0);
+}
+
+TEST(Radiation, RadianceAtThePeakGrowsWithTheFifthPowerOfTemperature) {
+    for (float t : {1e-6f, 0.01f, 300.0f, 5000.0f, 5800.0f, 1e6f, 4.6e8f}) {
+        SCOPED_TRACE(t);
+        const long double tl = t;
+        const long double ratio = SpectralRadiance(PeakWavelength(t), t) / (tl * tl * tl * tl * tl);
+        EXPECT_EQ(Significant(ratio, 8), "1.2867318e-05");
+    }
+}
+
+TEST(Radiation, RadianceAxisTopLeavesSinglePrecisionAboveAbout462MillionKelvin) {
+    auto top = [](float t) { return static_cast<float>(1.25L * SpectralRadiance(PeakWavelength(t), t)); };
+    EXPECT_EQ(Significant(top(5000.0f), 7), "5.026296e+13");
+    EXPECT_LE(top(4.61e8f), FLT_MAX);
+    EXPECT_EQ(top(4.63e8f), std::numeric_limits<float>::infinity());
+}
+
+TEST(Radiation, LongWavelengthsStayFiniteNearRayleighJeans) {
+    // e^q - 1 is formed by subtraction, so for q near 0 it carries little precision, yet stays finite and
+    // close to c1·T / (c2·λ⁴).
+    const struct {
+        double lambda;
+        float t;
+    } cases[] = {{1.0, 300.0f}, {100.0, 5000.0f}, {1e4, 1e6f}, {1e4, 1e9f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lambda);
+        const double r = SpectralRadiance(c.lambda, c.t);
+        ASSERT_TRUE(std::isfinite(r));
+        ASSERT_GT(r, 0.0);
+        const long double l = c.lambda;
+        const long double rayleighJeans = FirstRadiationConstant * static_cast<long double>(c.t) /
+                                          (SecondRadiationConstant * l * l * l * l);
+        EXPECT_NEAR(r / rayleighJeans, 1.0L, 1e-3L);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+#include "tests/support/Drive.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "app/Shared.h"
+#include "console/Console.h"
+#include "console/LineInput.h"
+#include "platform/core/Core.h"
+#include "platform/qt/CodePage437.h"
+#include "platform/qt/Testing.h"
+#include "pm/run.h"
+#include "tests/support/PlotRecord.h"
+
+namespace drive {
+namespace {
+
+namespace t = platform::qt::testing;
+using platform::qt::Cp437ToUtf8;
+
+std::istream* in = nullptr;
+std::ostream* out = nullptr;
+int endAttempts = 0;
+
+std::string Real(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+const char* Flag(bool b) { return b ? "true" : "false"; }
+
+std::vector<char32_t> DecodeUtf8(const std::string& s) {
+    std::vector<char32_t> v;
+    for (std::size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        char32_t u = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        for (int k = 1; k < len && i + k < s.size(); ++k) u = (u << 6) | (s[i + k] & 0x3F);
+        i += len;
+        v.push_back(u);
+    }
+    return v;
+}
+
+void Screen() {
+    for (int r = 0; r < ScreenRows; ++r) {
+        char num[8];
+        std::snprintf(num, sizeof num, "%02d", r);
+        *out << "row " << num << ": " << Cp437ToUtf8(ScreenLines[r].Str()) << "\n";
+    }
+}
+
+void Edit() {
+    if (InputActive)
+        *out << "edit: " << Cp437ToUtf8(EditText.Str()) << "\ncursor: " << CursorCol << "\n";
+    else
+        *out << "edit: \ncursor: 0\n";
+}
+
+void State() {
+    auto& o = *out;
+    o << "TextMode: " << Flag(TextMode) << "\n";
+    o << "InputActive: " << Flag(InputActive) << "\n";
+    o << "LineDone: " << Flag(LineDone) << "\n";
+    o << "CursorShown: " << Flag(CursorShown) << "\n";
+    o << "AwaitingKey: " << Flag(AwaitingKey) << "\n";
+    o << "Printing: " << Flag(Printing) << "\n";
+    o << "LargePrint: " << Flag(LargePrint) << "\n";
+    o << "InsertMode: " << Flag(InsertMode) << "\n";
+    o << "MessageBox: " << (platform::core::InMessageBox() ? "open" : "closed") << "\n";
+    const platform::Window* w = platform::core::FindWindow(ClientWindow);
+    if (w && w->cursor.exists) {
+        const auto& c = w->cursor;
+        o << "Cursor: " << c.x << " " << c.y << " " << (c.cx > 0 ? c.cx : 2) << " " << (c.cy > 0 ? c.cy : 2) << "\n";
+    } else {
+        o << "Cursor: none\n";
+    }
+    o << "ScreenWidth: " << ScreenWidth << "\n";
+    o << "CellHeight: " << CellHeight << "\n";
+    o << "CellWidth: " << CellWidth << "\n";
+    o << "AveCharWidth: " << ConsoleMetrics.lAveCharWidth << "\n";
+    o << "ClientWidth: " << ClientWidth << "\n";
+    o << "ClientHeight: " << ClientHeight << "\n";
+    o << "CursorRow: " << CursorRow << "\n";
+    auto list = [&](const char* name, const float* v) {
+        o << name << ":";
+        for (int i = 0; i < TempSlots; ++i) o << " " << Real(v[i]);
+        o << "\n";
+    };
+    list("KelvinTemps", KelvinTemps);
+    list("EnteredTemps", EnteredTemps);
+    o << "TempUnits:";
+    for (char u : TempUnits) o << " " << (u ? std::string(1, u) : std::string("-"));
+    o << "\n";
+    o << "MaxTemp: " << Real(MaxTemp) << "\n";
+    o << "MinTemp: " << Real(MinTemp) << "\n";
+    o << "RangeStart: " << Real(RangeStart) << "\n";
+    o << "RangeEnd: " << Real(RangeEnd) << "\n";
+    o << "RadianceTop: " << Real(RadianceTop) << "\n";
+}
+
+void SysMenuItems() {
+    const platform::Window* pull = platform::core::SysSubMenu(FrameWindow);
+    if (!pull) return;
+    for (const auto& item : pull->items) {
+        bool separator = item.style & MIS_SEPARATOR;
+        *out << "item " << item.id << " " << (separator ? "separator" : "text") << " "
+             << ((item.attribute & MIA_DISABLED) ? "disabled" : "enabled");
+        if (!item.text.empty()) *out << " " << Cp437ToUtf8(item.text);
+        *out << "\n";
+    }
+}
+
+void Shown() {
+    const auto& cells = platform::core::Shown(ClientWindow);
+    for (int r = 0; r < ScreenRows; ++r) {
+        std::string row;
+        auto it = cells.find(RowBaseline(r));
+        if (it != cells.end()) {
+            for (const auto& [column, ch] : it->second) {
+                if (column < 1 || column > 4096) continue;
+                if (row.size() < static_cast<std::size_t>(column)) row.resize(static_cast<std::size_t>(column), ' ');
+                row[static_cast<std::size_t>(column) - 1] = static_cast<char>(ch);
+            }
+        }
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        char num[8];
+        std::snprintf(num, sizeof num, "%02d", r);
+        *out << "shown " << num << ": " << Cp437ToUtf8(row) << "\n";
+    }
+}
+
+bool ParseInt(const std::string& s, long lo, long hi, long& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    v = std::strtol(s.c_str(), &end, 10);
+    return *end == 0 && v >= lo && v <= hi;
+}
+
+void UnknownCommand(const std::string& line) { *out << "error: unknown command: " << line << "\n"; }
+
+// Carries out one line; true when it was an input command (the program then runs on).
+bool Command(const std::string& line) {
+    std::string word = line.substr(0, line.find(' '));
+    std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : std::string();
+    std::istringstream args(rest);
+    if (word == "type") {
+        for (char32_t ch : DecodeUtf8(rest)) {
+            t::Character(ch, true);
+            t::Character(ch, false);
+        }
+        return true;
+    }
+    if (word == "key" || word == "press" || word == "release") {
+        if (rest.empty()) {
+            UnknownCommand(line);
+            return false;
+        }
+        bool ok = true;
+        if (word != "release") ok = t::Key(rest, true);
+        if (ok && word != "press") ok = t::Key(rest, false);
+        if (!ok) *out << "error: unknown key: " << rest << "\n";
+        return ok;
+    }
+    if (word == "repeat") {
+        std::string name, count, extra;
+        args >> name >> count;
+        long n = 0;
+        if (name.empty() || !ParseInt(count, 0, 100000, n) || (args >> extra)) {
+            UnknownCommand(line);
+            return false;
+        }
+        if (!t::Key(name, true)) {
+            *out << "error: unknown key: " << name << "\n";
+            return false;
+        }
+        for (long i = 0; i < n; ++i) {
+            t::Key(name, false, true);
+            t::Key(name, true, true);
+        }
+        t::Key(name, false);
+        return true;
+    }
+    if (word == "menu") {
+        long id = 0;
+        if (!ParseInt(rest, 0, 65535, id)) {
+            UnknownCommand(line);
+            return false;
+        }
+        t::ChooseMenuItem(static_cast<unsigned>(id));
+        return true;
+    }
+    if (word == "resize") {
+        std::string ws, hs, extra;
+        args >> ws >> hs;
+        long w = 0, h = 0;
+        if (!ParseInt(ws, 0, 32767, w) || !ParseInt(hs, 0, 32767, h) || (args >> extra)) {
+            UnknownCommand(line);
+            return false;
+        }
+        t::Resize(static_cast<int>(w), static_cast<int>(h));
+        return true;
+    }
+    if (line == "close") {
+        t::Close();
+        return true;
+    }
+    if (line == "screen") {
+        Screen();
+    } else if (line == "edit") {
+        Edit();
+    } else if (line == "state") {
+        State();
+    } else if (line == "sysmenu") {
+        SysMenuItems();
+    } else if (line == "shown") {
+        Shown();
+    } else if (word == "grab" && !rest.empty()) {
+        int w = 0, h = 0;
+        if (t::Grab(rest, w, h))
+            *out << "grabbed " << w << " " << h << "\n";
+        else
+            *out << "error: cannot write " << rest << "\n";
+    } else if ((word == "plot" || word == "plot-large") && !rest.empty()) {
+        RecordPlot(rest, word == "plot-large", *out);
+    } else {
+        UnknownCommand(line);
+    }
+    return false;
+}
+
+void EndOfScript() {
+    if (++endAttempts > 100) {
+        *out << "error: the program does not end\n";
+        out->flush();
+        std::exit(1);
+    }
+    if (platform::core::InMessageBox()) {
+        t::Key("Enter", true);
+        t::Key("Enter", false);
+    } else {
+        t::Close();
+    }
+}
+
+// Called whenever the running loop has nothing to take.
+void OnIdle() {
+    std::string line;
+    for (;;) {
+        if (!in || !std::getline(*in, line)) {
+            in = nullptr;
+            EndOfScript();
+            return;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
+        bool input = Command(line);
+        out->flush();
+        if (input) return;
+    }
+}
+
+}  // namespace
+
+int Run(std::istream& script, std::ostream& answers) {
+    in = &script;
+    out = &answers;
+    endAttempts = 0;
+    platform::core::SetIdleHook(OnIdle);
+    int code = pm::RunProgram(ProgramMain);
+    platform::core::SetIdleHook(nullptr);
+    *out << "exit " << code << "\n";
+    out->flush();
+    return code;
+}
+
+}  // namespace drive

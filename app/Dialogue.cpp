@@ -1,20 +1,11 @@
 #include "app/Dialogue.h"
 
-#include "app/Shared.h"
-#include "console/Console.h"
-#include "console/LineInput.h"
+#include "app/RangeDialog.h"
+#include "app/TemperatureDialog.h"
 
-// Until the temperature dialogue exists: echo each typed line; a blank or Q line quits.
+// A loop of cycles, not recursion: each plot display ends in a fresh temperature prompt.
 void RunDialogue() {
-    GpiSetBackMix(ClientPS, BM_OVERPAINT);
-    GpiSetBackColor(ClientPS, CLR_WHITE);
-    ConsoleInit();
-    GpiQueryFontMetrics(ClientPS, sizeof(FONTMETRICS), &ConsoleMetrics);
     for (;;) {
-        String255 line;
-        ReadLine(line);
-        String255 trimmed = TrimSpaces(line);
-        if (trimmed.Empty() || trimmed[0] == 'Q' || trimmed[0] == 'q') return;
-        WriteLine(line);
+        if (EnterTemperatures()) EnterRangeAndShowPlot();
     }
 }

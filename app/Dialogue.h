@@ -1,4 +1,4 @@
 #pragma once
 // The dialogue: a loop of cycles. Returns when the user asks to quit.
 
-void RunDialogue();
+[[noreturn]] void RunDialogue();

@@ -16,6 +16,7 @@ class Text {
 public:
     Text() = default;
     Text(std::string_view s) { Assign(s); }  // NOLINT: texts convert like the language's strings
+    Text(const char* s) { Assign(std::string_view(s)); }  // NOLINT
     template <std::size_t M>
     Text(const Text<M>& other) {  // NOLINT
         Assign(other.View());
@@ -23,6 +24,10 @@ public:
 
     Text& operator=(std::string_view s) {
         Assign(s);
+        return *this;
+    }
+    Text& operator=(const char* s) {
+        Assign(std::string_view(s));
         return *this;
     }
     template <std::size_t M>

@@ -1,0 +1,92 @@
+#include "app/RangeDialog.h"
+
+#include "app/Program.h"
+#include "app/Shared.h"
+#include "app/WindowProc.h"
+#include "console/Console.h"
+#include "console/LineInput.h"
+#include "numerics/DecimalLog.h"
+#include "numerics/NumberText.h"
+#include "numerics/Radiation.h"
+
+STRING80 RangeLine;
+LONG SavedConsoleState = 0;
+
+namespace {
+
+constexpr long double DefaultScaleExponent = 4.3L;
+constexpr long double DefaultScaleBase = 10.0L;
+constexpr long double Headroom = 1.25L;
+
+void EnterRange() {
+    WriteLine("");
+    WriteLine("Enter beginning and ending wavelength (microns) for plot range.");
+    WriteLine("  Use blank line for a default scale.");
+    for (;;) {
+        String255 line;
+        ReadLine(line);
+        RangeLine = TrimSpaces(line);
+        if (RangeLine.Empty()) {
+            RangeStart = 0;
+            RangeEnd = static_cast<double>(Power(DefaultScaleBase, DefaultScaleExponent - Log10(MinTemp)));
+        } else {
+            bool ok = false;
+            RangeStart = NextNumber(RangeLine, ok);
+            RangeEnd = NextNumber(RangeLine, ok);
+        }
+        // One number alone is the end of the range.
+        if (RangeEnd == 0 && RangeStart > 0) {
+            RangeEnd = RangeStart;
+            RangeStart = 0;
+        }
+        if (RangeStart >= 0 && RangeEnd > RangeStart) return;
+        WriteLine("Wavelengths must be > 0 and ending wavelength");
+        WriteLine("  must be greater than beginning.");
+    }
+}
+
+void ShowPlot() {
+    TextMode = false;
+    Printing = false;
+    EnablePrintItems(true);
+    SavedConsoleState = GpiSavePS(ClientPS);
+    GpiSetBackColor(ClientPS, CLR_WHITE);
+    AwaitingKey = true;
+    WinSendMsg(ClientWindow, WM_PAINT, MPVOID(), MPVOID());
+    for (;;) {
+        if (!WinGetMsg(AnchorBlock, &QueueMessage, NULLHANDLE, 0, 0)) Shutdown();
+        WinDispatchMsg(AnchorBlock, &QueueMessage);
+        if (!AwaitingKey) break;
+    }
+    GpiRestorePS(ClientPS, SavedConsoleState);
+    EnablePrintItems(false);
+}
+
+}  // namespace
+
+void SortTemps(std::int16_t count) {
+    for (;;) {
+        int exchanged = 0;
+        bool firstOnly = true;
+        for (int i = 0; i + 1 < count; ++i) {
+            if (KelvinTemps[i] < KelvinTemps[i + 1]) {
+                float t = KelvinTemps[i];
+                KelvinTemps[i] = KelvinTemps[i + 1];
+                KelvinTemps[i + 1] = t;
+                ++exchanged;
+                if (i != 0) firstOnly = false;
+            }
+        }
+        if (exchanged == 0 || firstOnly) return;
+    }
+}
+
+void EnterRangeAndShowPlot() {
+    EnterRange();
+    SortTemps(TempSlots);
+    RadianceTop = static_cast<float>(Headroom * SpectralRadiance(PeakWavelength(MaxTemp), MaxTemp));
+    WriteLine("Press Enter to continue...");
+    String255 line;
+    ReadLine(line);
+    ShowPlot();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The first half of a dialogue cycle: the temperature list and its peak report.
+
+#include "numerics/Text.h"
+
+extern STRING80 InputLine;
+extern String255 ReportLine;
+extern Text<12> NumberText;
+
+// Clears the console and the list, asks for temperatures and reports them. Quits the
+// program on a blank or Q line; returns true when the list holds something to plot.
+bool EnterTemperatures();
+// One report line for a kelvin temperature.
+String255 ReportText(float t);

@@ -13,6 +13,11 @@ bool InsertMode = false;
 namespace {
 
 constexpr std::int16_t MaxLine = 255;
+
+// Virtual keys pressed during this input. A release acts only when its press came
+// here too: the release of the key that ended a plot display must not edit, or
+// (Esc) finish, the next line.
+bool PressedHere[256];
 constexpr LONG InsertCursorHeight = 4;
 
 LONG Pitch() { return ConsoleMetrics.lAveCharWidth; }
@@ -118,6 +123,7 @@ void ReadLine(String255& text) {
     EditText = "";
     EditPos = 0;
     EditLength = 0;
+    for (bool& p : PressedHere) p = false;
     LineDone = false;
     InputActive = true;
     WinCreateCursor(ClientWindow, 0, TextPos.y - 2, CellWidth, 0, CURSOR_FLASH, nullptr);
@@ -141,6 +147,9 @@ void ConsoleKey(MPARAM mp1, MPARAM mp2) {
     USHORT flags = SHORT1FROMMP(mp1);
     std::string line = EditText.Str();
     bool insertKey = false;
+    unsigned virtualKey = SHORT2FROMMP(mp2) & 0xFF;
+    bool pressedHere = PressedHere[virtualKey];
+    if (flags & KC_VIRTUALKEY) PressedHere[virtualKey] = !(flags & KC_KEYUP);
     if (flags & KC_CHAR) {
         auto c = static_cast<unsigned char>(SHORT1FROMMP(mp2) & 0xFF);
         if (c >= 0x20)
@@ -149,8 +158,8 @@ void ConsoleKey(MPARAM mp1, MPARAM mp2) {
             LineDone = true;
         else if (c == 0x08)
             Backspace(line);
-    } else if ((flags & KC_VIRTUALKEY) && (flags & KC_KEYUP)) {
-        insertKey = VirtualKey(line, SHORT2FROMMP(mp2) & 0xFF);
+    } else if ((flags & KC_VIRTUALKEY) && (flags & KC_KEYUP) && pressedHere) {
+        insertKey = VirtualKey(line, virtualKey);
     }
     LONG x = (CursorCol - 1) * Pitch(), y = TextPos.y - 2;
     if (insertKey)

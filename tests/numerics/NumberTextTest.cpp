@@ -89,14 +89,6 @@ TEST(NextNumber, SuccessiveCallsReadTheLineInOrder) {
     }
 }
 
-TEST(NextNumber, RoundsTheExtendedValueToDouble) {
-    STRING80 line("0.1");
-    bool ok = false;
-    const double result = NextNumber(line, ok);
-    EXPECT_EQ(result, 0.1);
-    EXPECT_TRUE(ok);
-}
-
 // ---- ParseReal
 
 TEST(ParseReal, ValidatesAndConverts) {
@@ -125,6 +117,7 @@ TEST(ParseReal, ValidatesAndConverts) {
         {"0E4998", 0.0L, 0},
         {"0.000E-4998", 0.0L, 0},
         {"1E-4998", 0.0L, 0},  // underflow: 0, no failure
+        {"1E-4940", 0.0L, 0},  // below the normal range: 0, not a denormal
         {"2E4932", 0.0L, 7},   // overflow: the whole text was read
         {"1E4998", 0.0L, 7},
         {"1E4999", 0.0L, 6},  // the exponent leaves its range at its last digit

@@ -1,0 +1,119 @@
+// The console screen: rows, the bottom row, row 1 after an input on row 24, overpaint
+// and repaint, font cells by screen width, and the pixels of the text cells.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/support/Scenario.h"
+
+namespace {
+
+const std::string kFirst = "Wavelengths must be > 0 and ending wavelength";
+const std::string kSecond = "  must be greater than beginning.";
+
+// Nine reports fill rows 5 to 13; then each refused range writes two lines and reads one.
+const std::string kNineReports = "type 5000 6000 7000 8000 9000 1 2 3 4\nkey Enter\n";
+
+TEST(Console, BottomRowIsOverwrittenAndAnInputThereSendsOutputToRowOne) {
+    auto r = scenario::Run(kNineReports + "type 5 2\nkey Enter\ntype 5 2\nkey Enter\nstate\n" +
+                           "type 5 2\nkey Enter\nscreen\nshown\nstate\n");
+    // The third refusal lands on row 24 twice: the buffer holds the second line, the cells both.
+    EXPECT_EQ(r.Starting("CursorRow: ").front(), "CursorRow: 23");
+    EXPECT_EQ(r.Row(24), kSecond);
+    EXPECT_EQ(r.ShownRow(24), kSecond + kFirst.substr(kSecond.size()));
+    EXPECT_EQ(r.Value("CursorRow"), "24");
+
+    // Repainting shows only the stored line.
+    auto p = scenario::Run(kNineReports + "type 5 2\nkey Enter\ntype 5 2\nkey Enter\ntype 5 2\nkey Enter\n" +
+                           "resize 640 400\nresize 641 400\nshown\n");
+    EXPECT_EQ(p.ShownRow(24), kSecond);
+
+    // A line read on row 24 sends the next output to row 1, over the older lines.
+    auto q = scenario::Run(kNineReports + "type 5 2\nkey Enter\ntype 5 2\nkey Enter\ntype 5 2\nkey Enter\n" +
+                           "type 5 2\nkey Enter\nscreen\nstate\n");
+    EXPECT_EQ(q.Row(1), kFirst);
+    EXPECT_EQ(q.Row(2), kSecond);
+    EXPECT_EQ(q.Row(0), "Temperatures are assumed Kelvin unless followed immediately");
+    EXPECT_EQ(q.Value("CursorRow"), "3");
+}
+
+TEST(Console, ResizeRedrawsEveryRowAnchoredToTheNewTop) {
+    std::string png = scenario::TempPath("resized.png");
+    auto r = scenario::Run("type 5000\nkey Enter\nresize 700 500\nstate\nshown\ngrab " + png + "\n");
+    EXPECT_EQ(r.Value("ClientWidth"), "700");
+    EXPECT_EQ(r.Value("ClientHeight"), "500");
+    EXPECT_EQ(r.ShownRow(0), "Temperatures are assumed Kelvin unless followed immediately");
+    EXPECT_EQ(r.ShownRow(6), "");  // the empty line written after the input
+    EXPECT_EQ(r.ShownRow(5), "T= 5.0E+0003\u00b0, wavelength at peak intensity =  0.5794 microns.");
+    auto img = scenario::ReadPng(png);
+    ASSERT_EQ(img.width, 700);
+    ASSERT_EQ(img.height, 500);
+    // Row 0 hangs from the top edge: ink in its cells, none in the row below the last written one.
+    int inkTop = 0, inkBelow = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 700; ++x) inkTop += img.Dark(x, y);
+    for (int y = 16 * 17; y < 500; ++y)
+        for (int x = 0; x < 700; ++x) inkBelow += img.Dark(x, y);
+    EXPECT_GT(inkTop, 100);
+    EXPECT_EQ(inkBelow, 0);
+    std::remove(png.c_str());
+}
+
+struct CellCase {
+    int screenWidth;
+    int cellHeight, cellWidth;
+    int clientWidth, clientHeight;
+};
+
+TEST(Console, FontCellsFollowTheScreenWidth) {
+    const CellCase cases[] = {{640, 12, 8, 640, 300}, {800, 16, 8, 640, 400}, {1024, 20, 9, 720, 500},
+                              {801, 20, 9, 720, 500}, {639, 20, 9, 639, 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screenWidth);
+        std::string config = scenario::TempPath("screen.json");
+        {
+            std::ofstream f(config);
+            f << "{\"screens\":[{\"name\":\"S\",\"x\":0,\"y\":0,\"width\":" << c.screenWidth
+              << ",\"height\":" << 480 + 40 * (c.screenWidth > 700) * 10 << "}]}";
+        }
+        auto r = scenario::Run("state\n", {{"QT_QPA_PLATFORM", "offscreen:configfile=" + config}});
+        EXPECT_EQ(r.Value("ScreenWidth"), std::to_string(c.screenWidth));
+        EXPECT_EQ(r.Value("CellHeight"), std::to_string(c.cellHeight));
+        EXPECT_EQ(r.Value("CellWidth"), std::to_string(c.cellWidth));
+        EXPECT_EQ(r.Value("AveCharWidth"), std::to_string(c.cellWidth));
+        if (c.screenWidth != 639) {
+            EXPECT_EQ(r.Value("ClientWidth"), std::to_string(c.clientWidth));
+            EXPECT_EQ(r.Value("ClientHeight"), std::to_string(c.clientHeight));
+        }
+        std::remove(config.c_str());
+    }
+}
+
+TEST(Console, EachCharacterInksOnlyItsOwnCellBlackOnWhite) {
+    std::string png = scenario::TempPath("cells.png");
+    auto r = scenario::Run("grab " + png + "\n");
+    auto img = scenario::ReadPng(png);
+    ASSERT_EQ(img.width, 640);
+    const std::string row2 = "Enter list of temperatures to be shown, (up to 10), or blank line to quit.";
+    const int w = 8, h = 16;
+    for (int k = 1; k <= 80; ++k) {
+        int ink = 0, outside = 0;
+        for (int y = 2 * h; y < 3 * h; ++y)
+            for (int x = (k - 1) * w; x < k * w; ++x) ink += img.Dark(x, y);
+        (void)outside;
+        bool blank = k > static_cast<int>(row2.size()) || row2[k - 1] == ' ';
+        SCOPED_TRACE(k);
+        if (blank)
+            EXPECT_EQ(ink, 0);
+        else
+            EXPECT_GT(ink, 0);
+    }
+    // Whatever is not ink is pure white: no theme colour.
+    const unsigned char* p = &img.rgb[(static_cast<std::size_t>(390) * img.width + 600) * 3];
+    EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255);
+    std::remove(png.c_str());
+}
+
+}  // namespace

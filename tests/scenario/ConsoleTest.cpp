@@ -116,4 +116,19 @@ TEST(Console, EachCharacterInksOnlyItsOwnCellBlackOnWhite) {
     std::remove(png.c_str());
 }
 
+TEST(Console, AfterThePlotTheConsoleComesBackExactly) {
+    // The plot changes the page set-up and the fonts; the saved state brings the console back cell for cell.
+    std::string before = scenario::TempPath("before.png"), after = scenario::TempPath("after.png");
+    auto r = scenario::Run("grab " + before + "\ntype 5000\nkey Enter\nkey Enter\nkey Enter\nkey x\ngrab " + after +
+                           "\nstate\n");
+    EXPECT_EQ(r.Value("TextMode"), "true");
+    auto a = scenario::ReadPng(before), b = scenario::ReadPng(after);
+    ASSERT_GT(a.width, 0);
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_TRUE(a.rgb == b.rgb);
+    std::remove(before.c_str());
+    std::remove(after.c_str());
+}
+
 }  // namespace

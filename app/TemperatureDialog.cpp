@@ -101,16 +101,7 @@ String255 ReportText(float t) {
     return ReportLine;
 }
 
-bool EnterTemperatures() {
-    CycleStart();
-    WriteLine("Temperatures are assumed Kelvin unless followed immediately");
-    WriteLine("  by C or F for Celsius or Fahrenheit.");
-    WriteLine("Enter list of temperatures to be shown, (up to 10), or blank line to quit.");
-    String255 line;
-    ReadLine(line);
-    InputLine = TrimSpaces(line);
-    if (InputLine.Empty() || InputLine[0] == 'Q' || InputLine[0] == 'q') Shutdown();
-    WriteLine("");
+bool ReportTemperatures() {
     ParseTemperatures();
     MaxTemp = 0;
     MinTemp = MinTempStart;
@@ -121,7 +112,20 @@ bool EnterTemperatures() {
         KelvinTemps[i] = t;
         if (t != 0) WriteLine(ReportText(t));
     }
-    if (MaxTemp > 0) return true;
+    return MaxTemp > 0;
+}
+
+bool EnterTemperatures() {
+    CycleStart();
+    WriteLine("Temperatures are assumed Kelvin unless followed immediately");
+    WriteLine("  by C or F for Celsius or Fahrenheit.");
+    WriteLine("Enter list of temperatures to be shown, (up to 10), or blank line to quit.");
+    String255 line;
+    ReadLine(line);
+    InputLine = TrimSpaces(line);
+    if (InputLine.Empty() || InputLine[0] == 'Q' || InputLine[0] == 'q') Shutdown();
+    WriteLine("");
+    if (ReportTemperatures()) return true;
     WriteLine("There is nothing to plot. Press Enter to continue...");
     ReadLine(line);
     return false;

@@ -10,5 +10,8 @@ extern Text<12> NumberText;
 // Clears the console and the list, asks for temperatures and reports them. Quits the
 // program on a blank or Q line; returns true when the list holds something to plot.
 bool EnterTemperatures();
+// Parses InputLine into the list, converts it to kelvin and reports each temperature;
+// true when the list holds something to plot.
+bool ReportTemperatures();
 // One report line for a kelvin temperature.
 String255 ReportText(float t);

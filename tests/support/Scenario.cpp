@@ -6,6 +6,9 @@
 
 #include <fcntl.h>
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,18 +105,26 @@ bool Image::Dark(int x, int y) const {
 
 Image ReadPng(const std::string& file) {
     Image img;
-    std::string cmd = "convert '" + file + "' -depth 8 ppm:-";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return img;
-    char magic[3] = {};
-    int maxval = 0;
-    if (std::fscanf(p, "%2s %d %d %d", magic, &img.width, &img.height, &maxval) == 4 && std::string(magic) == "P6") {
-        std::fgetc(p);
+    cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        img.width = cairo_image_surface_get_width(s);
+        img.height = cairo_image_surface_get_height(s);
+        int stride = cairo_image_surface_get_stride(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
         img.rgb.resize(static_cast<std::size_t>(img.width) * img.height * 3);
-        if (std::fread(img.rgb.data(), 1, img.rgb.size(), p) != img.rgb.size()) img.rgb.clear();
+        for (int y = 0; y < img.height; ++y) {
+            for (int x = 0; x < img.width; ++x) {
+                std::uint32_t px;
+                std::memcpy(&px, data + static_cast<std::size_t>(y) * stride + x * 4, 4);
+                unsigned char* out = &img.rgb[(static_cast<std::size_t>(y) * img.width + x) * 3];
+                out[0] = (px >> 16) & 0xFF;
+                out[1] = (px >> 8) & 0xFF;
+                out[2] = px & 0xFF;
+            }
+        }
     }
-    pclose(p);
-    if (img.rgb.empty()) img.width = img.height = 0;
+    cairo_surface_destroy(s);
     return img;
 }
 

@@ -24,7 +24,7 @@ struct Result {
 // env: extra environment variables for the driver (e.g. QT_QPA_PLATFORM).
 Result Run(const std::string& script, const std::map<std::string, std::string>& env = {});
 
-// The pixels of a PNG file as 8-bit RGB rows (read through ImageMagick).
+// The pixels of a PNG file as 8-bit RGB rows.
 struct Image {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;

@@ -1,0 +1,284 @@
+#include "Boundary.h"
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace boundary {
+
+const std::vector<std::string> ProgramFolders = {"app", "console", "numerics", "graph", "print"};
+const std::vector<std::string> PlatformFolders = {"platform/core", "platform/include"};
+
+namespace {
+
+// The C++ standard library's headers (C++23's included, and the C library's in both spellings).
+const std::set<std::string> StandardHeaders = {
+    "algorithm",
+    "any",
+    "array",
+    "atomic",
+    "barrier",
+    "bit",
+    "bitset",
+    "charconv",
+    "chrono",
+    "codecvt",
+    "compare",
+    "complex",
+    "concepts",
+    "condition_variable",
+    "coroutine",
+    "deque",
+    "exception",
+    "execution",
+    "expected",
+    "filesystem",
+    "flat_map",
+    "flat_set",
+    "format",
+    "forward_list",
+    "fstream",
+    "functional",
+    "future",
+    "generator",
+    "initializer_list",
+    "iomanip",
+    "ios",
+    "iosfwd",
+    "iostream",
+    "istream",
+    "iterator",
+    "latch",
+    "limits",
+    "list",
+    "locale",
+    "map",
+    "mdspan",
+    "memory",
+    "memory_resource",
+    "mutex",
+    "new",
+    "numbers",
+    "numeric",
+    "optional",
+    "ostream",
+    "print",
+    "queue",
+    "random",
+    "ranges",
+    "ratio",
+    "regex",
+    "scoped_allocator",
+    "semaphore",
+    "set",
+    "shared_mutex",
+    "source_location",
+    "span",
+    "spanstream",
+    "sstream",
+    "stack",
+    "stacktrace",
+    "stdexcept",
+    "stdfloat",
+    "stop_token",
+    "streambuf",
+    "string",
+    "string_view",
+    "strstream",
+    "syncstream",
+    "system_error",
+    "thread",
+    "tuple",
+    "type_traits",
+    "typeindex",
+    "typeinfo",
+    "unordered_map",
+    "unordered_set",
+    "utility",
+    "valarray",
+    "variant",
+    "vector",
+    "version",
+    "cassert",
+    "ccomplex",
+    "cctype",
+    "cerrno",
+    "cfenv",
+    "cfloat",
+    "cinttypes",
+    "ciso646",
+    "climits",
+    "clocale",
+    "cmath",
+    "csetjmp",
+    "csignal",
+    "cstdalign",
+    "cstdarg",
+    "cstdbool",
+    "cstddef",
+    "cstdint",
+    "cstdio",
+    "cstdlib",
+    "cstring",
+    "ctgmath",
+    "ctime",
+    "cuchar",
+    "cwchar",
+    "cwctype",
+    "assert.h",
+    "complex.h",
+    "ctype.h",
+    "errno.h",
+    "fenv.h",
+    "float.h",
+    "inttypes.h",
+    "iso646.h",
+    "limits.h",
+    "locale.h",
+    "math.h",
+    "setjmp.h",
+    "signal.h",
+    "stdalign.h",
+    "stdarg.h",
+    "stdbool.h",
+    "stddef.h",
+    "stdint.h",
+    "stdio.h",
+    "stdlib.h",
+    "string.h",
+    "tgmath.h",
+    "time.h",
+    "uchar.h",
+    "wchar.h",
+    "wctype.h",
+};
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool Under(const std::string& relative, const std::vector<std::string>& folders) {
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const std::string& f) { return StartsWith(relative, f + "/"); });
+}
+
+// Headers that only the backend may see: the windowing toolkit, drawing, fonts, spooler, display.
+bool BackendHeader(const std::string& name, bool angled) {
+    static const char* const prefixes[] = {"cairo",      "cups/", "fontconfig/", "ft2build.h", "freetype/",
+                                           "freetype2/", "qpa/",  "X11/",        "xcb/"};
+    if (!name.empty() && name[0] == 'Q') return true;  // <QWidget>, <QtCore/…>
+    // Qt's lower-case headers (<qglobal.h>); no standard header begins with q.
+    if (angled && !name.empty() && name[0] == 'q') return true;
+    return std::any_of(std::begin(prefixes), std::end(prefixes),
+                       [&](const char* p) { return StartsWith(name, p); });
+}
+
+bool ProgramHeader(const std::string& name, bool angled, const std::vector<std::string>& siblings) {
+    if (StartsWith(name, "pm/")) return true;
+    if (angled) return StandardHeaders.count(name) > 0;
+    for (const std::string& folder : ProgramFolders)
+        if (StartsWith(name, folder + "/")) return true;
+    // A header of the same folder, named without its folder.
+    return name.find('/') == std::string::npos &&
+           std::find(siblings.begin(), siblings.end(), name) != siblings.end();
+}
+
+// The text with its comments blanked out, line breaks kept, so that a commented-out include is no include.
+std::string WithoutComments(const std::string& text) {
+    std::string out = text;
+    enum { Code, Line, Block, Quote } state = Code;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i], next = i + 1 < out.size() ? out[i + 1] : '\0';
+        switch (state) {
+            case Code:
+                if (c == '/' && next == '/')
+                    state = Line, out[i] = ' ';
+                else if (c == '/' && next == '*')
+                    state = Block, out[i] = ' ', out[++i] = ' ';
+                else if (c == '"')
+                    state = Quote;
+                break;
+            case Line:
+                if (c == '\n')
+                    state = Code;
+                else
+                    out[i] = ' ';
+                break;
+            case Block:
+                if (c == '*' && next == '/')
+                    state = Code, out[i] = ' ', out[++i] = ' ';
+                else if (c != '\n')
+                    out[i] = ' ';
+                break;
+            case Quote:
+                if (c == '\\')
+                    ++i;
+                else if (c == '"' || c == '\n')
+                    state = Code;
+                break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Violation> CheckFile(const std::string& relative, const std::string& text,
+                                 const std::vector<std::string>& siblings) {
+    std::vector<Violation> found;
+    const bool program = Under(relative, ProgramFolders);
+    if (!program && !Under(relative, PlatformFolders)) return found;
+    static const std::regex include(R"re(^\s*#\s*include\s*(.*?)\s*$)re");
+    static const std::regex delimited(R"re(^(<([^>]*)>|"([^"]*)").*)re");
+    std::istringstream in(WithoutComments(text));
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        std::smatch m;
+        if (!std::regex_match(line, m, include)) continue;
+        const std::string written = m[1];
+        std::smatch d;
+        if (!std::regex_match(written, d, delimited)) {
+            found.push_back({relative, number, written, "an include through a macro cannot be checked"});
+            continue;
+        }
+        const bool angled = d[2].matched;
+        const std::string name = angled ? d[2].str() : d[3].str();
+        const std::string shown = angled ? "<" + name + ">" : "\"" + name + "\"";
+        if (BackendHeader(name, angled))
+            found.push_back({relative, number, shown, "a backend header outside platform/qt"});
+        else if (program && !ProgramHeader(name, angled, siblings))
+            found.push_back({relative, number, shown,
+                             "a program folder includes only pm/, program folders and the standard library"});
+    }
+    return found;
+}
+
+std::vector<Violation> CheckTree(const std::filesystem::path& sourceDir, int& scanned) {
+    namespace fs = std::filesystem;
+    static const std::set<std::string> extensions = {".h",   ".hh",  ".hpp", ".hxx", ".c",  ".cc",
+                                                     ".cpp", ".cxx", ".ipp", ".inl", ".tpp"};
+    std::vector<Violation> found;
+    scanned = 0;
+    std::vector<std::string> folders = ProgramFolders;
+    folders.insert(folders.end(), PlatformFolders.begin(), PlatformFolders.end());
+    for (const std::string& folder : folders) {
+        if (!fs::is_directory(sourceDir / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(sourceDir / folder)) {
+            if (!entry.is_regular_file() || !extensions.count(entry.path().extension().string())) continue;
+            std::vector<std::string> siblings;
+            for (const auto& s : fs::directory_iterator(entry.path().parent_path()))
+                siblings.push_back(s.path().filename().string());
+            std::ifstream file(entry.path());
+            std::ostringstream text;
+            text << file.rdbuf();
+            ++scanned;
+            const auto v =
+                CheckFile(fs::relative(entry.path(), sourceDir).generic_string(), text.str(), siblings);
+            found.insert(found.end(), v.begin(), v.end());
+        }
+    }
+    return found;
+}
+
+}  // namespace boundary

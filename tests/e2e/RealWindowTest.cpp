@@ -1,0 +1,492 @@
+// The program in a real window: Xvfb with openbox as the window manager, keys
+// typed with xdotool, the window read back with ImageMagick's import and
+// compared with what veltra-drive shows offscreen after the same keys on a
+// screen of the same size.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Image.h"
+#include "Process.h"
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+const std::string ProgramPath = VELTRA_PROGRAM;
+const std::string DrivePath = VELTRA_DRIVE;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A private folder per test, kept when the test fails so that its grabs and logs can be looked at.
+class Scratch {
+  public:
+    Scratch() {
+        std::string tmpl = (fs::temp_directory_path() / "veltra-e2e-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) dir_ = tmpl;
+        fs::create_directories(dir_ / "home");
+        fs::create_directories(dir_ / "runtime");
+        fs::permissions(dir_ / "runtime", fs::perms::owner_all);
+    }
+    ~Scratch() {
+        if (::testing::Test::HasFailure())
+            std::cerr << "grabs and logs kept in " << dir_ << "\n";
+        else
+            fs::remove_all(dir_);
+    }
+    fs::path operator/(const std::string& name) const { return dir_ / name; }
+
+  private:
+    fs::path dir_;
+};
+
+// One key step, spelled for both sides: the driver's key name and X's keysym.
+struct Step {
+    enum Kind { Type, Key } kind;
+    std::string text;  // the characters typed, or the driver's key name
+};
+
+const std::map<std::string, std::string> KeySyms = {
+    {"Left", "Left"},     {"Right", "Right"}, {"Home", "Home"},    {"End", "End"}, {"Backspace", "BackSpace"},
+    {"Delete", "Delete"}, {"Esc", "Escape"},  {"Enter", "Return"}, {"F10", "F10"},
+};
+
+std::string DriveScript(const std::vector<Step>& steps) {
+    std::string script;
+    for (const Step& s : steps) script += (s.kind == Step::Type ? "type " : "key ") + s.text + "\n";
+    return script;
+}
+
+// The offscreen program on a screen of the given size: the backend picks the same cell as on Xvfb.
+class Offscreen {
+  public:
+    Offscreen(const Scratch& scratch, int width, int height) : config_(scratch / "screen.json") {
+        std::ofstream(config_) << "{\"screens\":[{\"name\":\"S\",\"x\":0,\"y\":0,\"width\":" << width
+                               << ",\"height\":" << height << "}]}\n";
+    }
+    Result Play(const std::string& script) const {
+        return Run({DrivePath}, {{"QT_QPA_PLATFORM", "offscreen:configfile=" + config_.string()}},
+                   milliseconds(30000), script);
+    }
+
+  private:
+    fs::path config_;
+};
+
+// The `state` answers of a driver run, one map per `state` command.
+std::vector<std::map<std::string, std::string>> States(const std::string& answers) {
+    std::vector<std::map<std::string, std::string>> states;
+    for (const std::string& line : Lines(answers)) {
+        const auto colon = line.find(": ");
+        if (colon == std::string::npos || line.rfind("edit", 0) == 0 || line.rfind("cursor", 0) == 0 ||
+            line.rfind("row ", 0) == 0 || line.rfind("shown ", 0) == 0)
+            continue;
+        const std::string name = line.substr(0, colon);
+        if (states.empty() || states.back().count(name)) states.emplace_back();
+        states.back()[name] = line.substr(colon + 2);
+    }
+    return states;
+}
+
+// The driver's cursor overlay ("X Y W H" from the bottom left) as a mask from the top left, a pel wider.
+Rect CursorMask(const std::string& cursor, int clientHeight) {
+    int x, y, w, h;
+    if (std::sscanf(cursor.c_str(), "%d %d %d %d", &x, &y, &w, &h) != 4) return {};
+    return Rect{x - 1, clientHeight - y - h - 1, w + 2, h + 2};
+}
+
+// Xvfb at one screen size with openbox managing it.
+class XSession {
+  public:
+    XSession(const Scratch& scratch, int width, int height) : scratch_(scratch) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        // -displayfd: the server picks a free display and tells us when it accepts clients.
+        xvfb_ = std::make_unique<Child>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                     "-nolisten", "tcp"},
+            Env{}, (scratch / "xvfb.log").string(), fds[1]);
+        close(fds[1]);
+        std::string number;
+        WaitFor(
+            [&] {
+                pollfd p{fds[0], POLLIN, 0};
+                if (poll(&p, 1, 50) > 0) {
+                    char c;
+                    if (read(fds[0], &c, 1) == 1 && c != '\n')
+                        number += c;
+                    else
+                        return true;
+                }
+                return false;
+            },
+            milliseconds(15000));
+        close(fds[0]);
+        if (number.empty()) return;
+        env_ = {{"DISPLAY", ":" + number},
+                {"HOME", (scratch / "home").string()},
+                {"XDG_CONFIG_HOME", (scratch / "home").string()},
+                {"XDG_RUNTIME_DIR", (scratch / "runtime").string()},
+                {"QT_QPA_PLATFORM", "xcb"}};
+        openbox_ = std::make_unique<Child>(std::vector<std::string>{"openbox"}, env_,
+                                           (scratch / "openbox.log").string());
+        // openbox announces itself on the root window once it manages the screen.
+        wmReady_ = WaitFor(
+            [&] {
+                return X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                       std::string::npos;
+            },
+            milliseconds(15000));
+    }
+    ~XSession() {
+        if (openbox_) openbox_->Stop();
+        if (xvfb_) xvfb_->Stop();
+    }
+
+    bool Ready() const { return wmReady_; }
+    std::string Why() const {
+        return "Xvfb log:\n" + Slurp(scratch_ / "xvfb.log") + "openbox log:\n" +
+               Slurp(scratch_ / "openbox.log");
+    }
+    const Env& XEnv() const { return env_; }
+    Result X(const std::vector<std::string>& argv, milliseconds deadline = milliseconds(10000)) const {
+        return Run(argv, env_, deadline);
+    }
+
+  private:
+    const Scratch& scratch_;
+    std::unique_ptr<Child> xvfb_, openbox_;
+    Env env_;
+    bool wmReady_ = false;
+};
+
+// The program in a window of the session.
+class RealProgram {
+  public:
+    RealProgram(const XSession& x, const Scratch& scratch)
+        : x_(x),
+          log_(scratch / "veltra.log"),
+          grab_(scratch / "window.png"),
+          child_({ProgramPath}, x.XEnv(), log_.string()) {}
+
+    Child& Process() { return child_; }
+    std::string Log() const { return Slurp(log_); }
+
+    // The top-level window titled exactly "Veltra" (xdotool's match ignores case).
+    bool FindWindow() {
+        const Result found =
+            x_.X({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Veltra$"}, milliseconds(15000));
+        for (const std::string& id : Lines(found.out))
+            if (x_.X({"xdotool", "getwindowname", id}).out == "Veltra\n") window_ = id;
+        return !window_.empty();
+    }
+    const std::string& Window() const { return window_; }
+
+    bool Focus() {
+        x_.X({"xdotool", "windowactivate", "--sync", window_});
+        return WaitFor(
+            [&] {
+                return x_.X({"xdotool", "getwindowfocus"}).out == window_ + "\n";
+            },
+            milliseconds(5000));
+    }
+
+    // Through the X server's keyboard (XTEST), as a user types, to the focused window.
+    void Play(const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            if (s.kind == Step::Type)
+                x_.X({"xdotool", "type", "--delay", "20", "--", s.text});
+            else
+                x_.X({"xdotool", "key", KeySyms.at(s.text)});
+        }
+    }
+
+    std::optional<Image> GrabWindow() {
+        if (!x_.X({"import", "-window", window_, "png:" + grab_.string()}).Ok()) return std::nullopt;
+        return LoadPng(grab_.string());
+    }
+    std::optional<Image> GrabClient() {
+        const auto window = GrabWindow();
+        if (!window) return std::nullopt;
+        const auto client = FindClientArea(*window);
+        if (!client) return std::nullopt;
+        return Crop(*window, *client);
+    }
+
+    // Windows of the program that are mapped now (the main window, and a pull-down while it is open).
+    std::set<std::string> VisibleWindows() const {
+        const auto ids = Lines(x_.X({"xdotool", "search", "--onlyvisible", "--class", "veltra"}).out);
+        return {ids.begin(), ids.end()};
+    }
+
+  private:
+    const XSession& x_;
+    fs::path log_, grab_;
+    Child child_;
+    std::string window_;
+};
+
+// Waits until the window's client area matches the offscreen grab cell for cell.
+::testing::AssertionResult ShowsAsOffscreen(RealProgram& program, const Image& expected, int cellWidth,
+                                            int cellHeight, const Rect& mask) {
+    const std::vector<int> want = CellInk(expected, cellWidth, cellHeight, mask);
+    std::string diff = "no grab of the window";
+    const bool same = WaitFor(
+        [&] {
+            const auto client = program.GrabClient();
+            if (!client) return false;
+            if (client->w != expected.w || client->h != expected.h) {
+                diff = "client area " + std::to_string(client->w) + "x" + std::to_string(client->h) +
+                       ", offscreen " + std::to_string(expected.w) + "x" + std::to_string(expected.h);
+                return false;
+            }
+            diff = CompareCells(CellInk(*client, cellWidth, cellHeight, mask), want);
+            return diff.empty();
+        },
+        milliseconds(8000));
+    if (same) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << diff;
+}
+
+#define START_PROGRAM(session, scratch, program)                                       \
+    ASSERT_TRUE(session.Ready()) << session.Why();                                     \
+    RealProgram program(session, scratch);                                             \
+    ASSERT_TRUE(program.FindWindow()) << "no window titled Veltra\n" << program.Log(); \
+    ASSERT_TRUE(program.Focus()) << "the window did not take the focus"
+
+void ExpectClosesWithZero(RealProgram& program, const XSession& x) {
+    // To openbox: its Alt+F4 binding sends the close request, as a user's would.
+    x.X({"xdotool", "key", "--window", program.Window(), "alt+F4"});
+    const auto code = program.Process().WaitExit(milliseconds(10000));
+    ASSERT_TRUE(code.has_value()) << "the program did not end on close\n" << program.Log();
+    EXPECT_EQ(*code, 0) << program.Log();
+}
+
+TEST(RealWindow, EditedLineShowsAsOffscreenAndSurvivesTheSystemMenu) {
+    Scratch scratch;
+    const int width = 1024, height = 768;
+
+    const std::vector<Step> edit = {{Step::Type, "abcd"}, {Step::Key, "Left"},
+                                    {Step::Key, "Left"},  {Step::Key, "Backspace"},
+                                    {Step::Key, "End"},   {Step::Type, "hello world"}};
+    std::vector<Step> clear = {{Step::Key, "Home"}};
+    for (int i = 0; i < 14; ++i) clear.push_back({Step::Key, "Delete"});
+
+    // The offscreen reference: the same keys, a grab after each stretch.
+    const fs::path edited = scratch / "offscreen-edited.png", cleared = scratch / "offscreen-cleared.png";
+    const Result ref = Offscreen(scratch, width, height)
+                           .Play(DriveScript(edit) + "edit\nstate\ngrab " + edited.string() + "\n" +
+                                 DriveScript(clear) + "edit\nstate\ngrab " + cleared.string() + "\n");
+    ASSERT_EQ(ref.code, 0) << ref.out << ref.err;
+    const auto answers = Lines(ref.out);
+    // The editing rules: Backspace between b and c removes b, End goes back to the end.
+    ASSERT_NE(std::find(answers.begin(), answers.end(), "edit: acdhello world"), answers.end()) << ref.out;
+    ASSERT_NE(std::find(answers.begin(), answers.end(), "cursor: 15"), answers.end()) << ref.out;
+    ASSERT_NE(std::find(answers.begin(), answers.end(), "edit: "), answers.end()) << ref.out;
+    const auto states = States(ref.out);
+    ASSERT_EQ(states.size(), 2u) << ref.out;
+    const int cellWidth = std::stoi(states[0].at("CellWidth")),
+              cellHeight = std::stoi(states[0].at("CellHeight"));
+    const int clientHeight = std::stoi(states[0].at("ClientHeight"));
+    const int inputRow = std::stoi(states[0].at("CursorRow"));
+    const auto editedImage = LoadPng(edited.string()), clearedImage = LoadPng(cleared.string());
+    ASSERT_TRUE(editedImage && clearedImage);
+    const Rect editedMask = CursorMask(states[0].at("Cursor"), clientHeight);
+    const Rect clearedMask = CursorMask(states[1].at("Cursor"), clientHeight);
+
+    // The comparison means something only if the reference shows the line: 13 inked cells in columns 1..14.
+    const auto refInk = CellInk(*editedImage, cellWidth, cellHeight, editedMask);
+    int inked = 0;
+    for (int c = 0; c < Columns; ++c)
+        if (refInk[inputRow * Columns + c] >= 5) inked += c < 14 ? 1 : 100;
+    ASSERT_EQ(inked, 13) << "the offscreen grab does not show the edited line on row " << inputRow;
+
+    XSession x(scratch, width, height);
+    START_PROGRAM(x, scratch, program);
+
+    program.Play(edit);
+    EXPECT_TRUE(ShowsAsOffscreen(program, *editedImage, cellWidth, cellHeight, editedMask))
+        << "after the edit";
+    if (const auto client = program.GrabClient()) {
+        // Black console text on white, whatever the desktop's palette.
+        EXPECT_LT(Darkest(*client), 64);
+        EXPECT_GT(WhiteShare(*client), 0.9);
+    }
+
+    // F10 opens the system menu's pull-down, a window of its own; Esc closes it and
+    // reaches neither the line (Esc would end it) nor the dialogue.
+    const auto before = program.VisibleWindows();
+    std::string popup;
+    program.Play({{Step::Key, "F10"}});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& id : program.VisibleWindows())
+                if (!before.count(id)) popup = id;
+            return !popup.empty();
+        },
+        milliseconds(5000)))
+        << "F10 opened no pull-down";
+    if (!popup.empty()) {
+        EXPECT_NE(x.X({"xwininfo", "-id", popup}).out.find("IsViewable"), std::string::npos);
+        program.Play({{Step::Key, "Esc"}});
+        EXPECT_TRUE(WaitFor([&] { return !program.VisibleWindows().count(popup); }, milliseconds(5000)))
+            << "Esc left the pull-down open";
+    }
+    ASSERT_TRUE(program.Process().Running()) << "the program ended while the menu was open\n"
+                                             << program.Log();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return x.X({"xdotool", "getwindowfocus"}).out == program.Window() + "\n";
+        },
+        milliseconds(5000)))
+        << "the main window did not get the focus back";
+    EXPECT_TRUE(ShowsAsOffscreen(program, *editedImage, cellWidth, cellHeight, editedMask))
+        << "after the menu";
+
+    program.Play(clear);
+    EXPECT_TRUE(ShowsAsOffscreen(program, *clearedImage, cellWidth, cellHeight, clearedMask))
+        << "after Delete";
+
+    // Nothing typed at the temperature prompt: the close ends the program.
+    ExpectClosesWithZero(program, x);
+}
+
+// Keys that finish the line at the temperature prompt with a quit line.
+struct QuitCase {
+    const char* what;
+    std::vector<Step> steps;
+};
+
+TEST(RealWindow, KeysThatEndTheProgramAtThePrompt) {
+    const QuitCase cases[] = {
+        {"Esc empties and ends the line",
+         {{Step::Type, "abcd"},
+          {Step::Key, "Left"},
+          {Step::Key, "Left"},
+          {Step::Key, "Backspace"},
+          {Step::Key, "End"},
+          {Step::Key, "Esc"}}},
+        {"Enter ends a line that begins with q", {{Step::Type, "q 5000"}, {Step::Key, "Enter"}}},
+    };
+    Scratch scratch;
+    XSession x(scratch, 1024, 768);
+    for (const QuitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        START_PROGRAM(x, scratch, program);
+        program.Play(c.steps);
+        const auto code = program.Process().WaitExit(milliseconds(10000));
+        ASSERT_TRUE(code.has_value()) << "the program did not end\n" << program.Log();
+        EXPECT_EQ(*code, 0) << program.Log();
+    }
+}
+
+// The first window's client area is 80 cells by 25 rows of the cell chosen from the screen width.
+struct ScreenCase {
+    int width, height;  // the screen
+    int clientWidth, clientHeight;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
+class RealWindowScreen : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(RealWindowScreen, ClientAreaIsTwentyFiveRowsOfEightyCells) {
+    const ScreenCase c = GetParam();
+    Scratch scratch;
+    XSession x(scratch, c.width, c.height);
+    START_PROGRAM(x, scratch, program);
+
+    // The X window holds the system-menu bar above the client area and nothing beside or below it.
+    // Its width comes from the server: at 640 the window manager's border pushes the last column
+    // off the screen, where a grab cannot see it.
+    const auto windowSize = [&] {
+        int w = 0, h = 0;
+        for (const std::string& line : Lines(x.X({"xwininfo", "-id", program.Window()}).out)) {
+            std::sscanf(line.c_str(), "  Width: %d", &w);
+            std::sscanf(line.c_str(), "  Height: %d", &h);
+        }
+        return std::pair{w, h};
+    };
+    std::optional<Rect> client;
+    WaitFor(
+        [&] {
+            const auto window = program.GrabWindow();
+            client = window ? FindClientArea(*window) : std::nullopt;
+            return client && client->h == c.clientHeight && windowSize().first == c.clientWidth;
+        },
+        milliseconds(8000));
+    ASSERT_TRUE(client.has_value()) << "no white client area in the window";
+    const auto [w, h] = windowSize();
+    EXPECT_EQ(w, c.clientWidth);
+    EXPECT_EQ(client->h, c.clientHeight);
+    EXPECT_EQ(h - client->y, c.clientHeight);
+    EXPECT_EQ(client->x, 0) << "the client area does not span the window";
+    EXPECT_GT(client->y, 0) << "no system-menu bar above the client area";
+
+    ExpectClosesWithZero(program, x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RealWindowScreen,
+                         ::testing::Values(ScreenCase{640, 480, 640, 300}, ScreenCase{800, 600, 640, 400},
+                                           ScreenCase{1024, 768, 720, 500}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+// The same cell offscreen, where the comparison above takes its reference from.
+TEST(OffscreenScreen, CellFollowsTheScreenWidth) {
+    struct Case {
+        int width;
+        int cellHeight, cellWidth;
+    };
+    // Only the exact widths 640 and 800 get the smaller cells.
+    const Case cases[] = {{640, 12, 8}, {800, 16, 8}, {1024, 20, 9}, {639, 20, 9}, {801, 20, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("screen " + std::to_string(c.width) + " wide");
+        Scratch scratch;
+        const Result r = Offscreen(scratch, c.width, 768).Play("state\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto states = States(r.out);
+        ASSERT_FALSE(states.empty()) << r.out;
+        EXPECT_EQ(states[0].at("ScreenWidth"), std::to_string(c.width));
+        EXPECT_EQ(states[0].at("CellHeight"), std::to_string(c.cellHeight));
+        EXPECT_EQ(states[0].at("CellWidth"), std::to_string(c.cellWidth));
+        if (Columns * c.cellWidth <= c.width) {
+            EXPECT_EQ(states[0].at("ClientWidth"), std::to_string(Columns * c.cellWidth));
+            EXPECT_EQ(states[0].at("ClientHeight"), std::to_string(Rows * c.cellHeight));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Fails when a program that the tests start would be missing on a fresh machine:
+# each must come from a package that tools/setup installs, that is, one listed
+# in tools/packages.txt.
+set -u
+list=$1
+
+# What the real-window, print and benchmark runs start.
+programs=(
+  Xvfb openbox xdotool xprop xwininfo import
+  cupsd lpadmin lpstat cupsenable cupsaccept
+  pdftotext pdfinfo pdftoppm
+  hyperfine
+)
+
+mapfile -t listed < <(grep -vE '^[[:space:]]*(#|$)' "$list" | sed 's/[[:space:]]//g; s/:.*//')
+is_listed() {
+  local p
+  for p in "${listed[@]}"; do [ "$p" = "$1" ] && return 0; done
+  return 1
+}
+
+# The packages that own a file; with merged /usr a package may have shipped it under /bin or /sbin.
+owners() {
+  local out
+  out=$(dpkg -S "$1" 2>/dev/null) ||
+    case $1 in
+      /usr/bin/* | /usr/sbin/*) out=$(dpkg -S "${1#/usr}" 2>/dev/null) ;;
+      /bin/* | /sbin/*) out=$(dpkg -S "/usr$1" 2>/dev/null) ;;
+    esac
+  # "pkg[:arch][, pkg2…]: /path"; diversion notes are not owners.
+  grep -v '^diversion ' <<<"${out:-}" | sed 's/: \/.*//; s/, /\n/g' | sed 's/:.*//' | sort -u
+}
+
+failed=0
+for prog in "${programs[@]}"; do
+  if ! path=$(command -v "$prog"); then
+    echo "$prog: not installed (no listed package provides it)"
+    failed=1
+    continue
+  fi
+  real=$(readlink -f "$path")
+  mapfile -t pkgs < <(owners "$real")
+  if [ ${#pkgs[@]} -eq 0 ] || [ -z "${pkgs[0]}" ]; then
+    echo "$prog: $real belongs to no Debian package"
+    failed=1
+    continue
+  fi
+  ok=0
+  for p in "${pkgs[@]}"; do is_listed "$p" && ok=1; done
+  if [ $ok -eq 0 ]; then
+    echo "$prog: $real comes from ${pkgs[*]}, which $list does not list"
+    failed=1
+  fi
+done
+[ $failed -eq 0 ] && echo "all ${#programs[@]} programs come from listed packages"
+exit $failed

@@ -1,4 +1,39 @@
 #include "graph/DrawPlot.h"
 
-// The plot is not drawn yet: the display shows an erased client area.
-void DrawPlot(HPS hps) { GpiErase(hps); }
+#include "app/Shared.h"
+#include "graph/Curves.h"
+#include "graph/PlotFrame.h"
+
+namespace {
+
+// The large-print scale, 90000 / 65536 as a 16.16 value.
+constexpr FIXED LargeScale = 90000;
+
+}  // namespace
+
+void DrawPlot(HPS hps) {
+    PlotPS = hps;
+    GpiErase(hps);
+    SIZEL page{11000, 8500};
+    GpiSetPS(hps, &page, PU_ARBITRARY);
+    RECTL viewport{0, 0, ClientWidth, ClientHeight};
+    GpiSetPageViewport(hps, &viewport);
+    if (Printing && LargePrint) {
+        // A quarter turn counterclockwise, enlarged by s, then shifted: (x, y) → (11500 − s·y, s·x). The
+        // translation is set last, so the rotation's centre has no effect.
+        MATRIXLF m{};
+        m.fxM11 = MAKEFIXED(1, 0);
+        m.fxM22 = MAKEFIXED(1, 0);
+        m.lM33 = 1;
+        POINTL centre{0, 0};
+        GpiRotate(hps, &m, TRANSFORM_REPLACE, MAKEFIXED(90, 0), &centre);
+        FIXED scale[2] = {LargeScale, LargeScale};
+        GpiScale(hps, &m, TRANSFORM_ADD, scale, &centre);
+        m.lM31 = 11500;
+        m.lM32 = 0;
+        GpiSetModelTransformMatrix(hps, 9, &m, TRANSFORM_REPLACE);
+    }
+    FrameDrawn = false;
+    for (int i = 0; i < TempSlots && KelvinTemps[i] != 0; ++i)
+        PlotCurve(RangeStart, RangeEnd, KelvinTemps[i]);
+}

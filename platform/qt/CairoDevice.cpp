@@ -1,5 +1,6 @@
 #include "qt/CairoDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,34 @@ void SetColor(cairo_t* cr, LONG color, bool background) {
 }
 
 bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < 1e9; }
+
+// cairo holds device coordinates in 24.8 fixed point and wraps beyond about ±8.4 million pixels, which would
+// turn a far-off point into a line across the image; segments are clipped to this square in doubles first.
+constexpr double kReach = 4194304;
+
+// Liang-Barsky: cuts the segment to the square; false when nothing of it lies inside.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
+    double dx = x2 - x1, dy = y2 - y1, t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 + kReach, kReach - x1, y1 + kReach, kReach - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    double ox = x1, oy = y1;
+    if (t0 > 0) x1 = ox + t0 * dx, y1 = oy + t0 * dy;
+    if (t1 < 1) x2 = ox + t1 * dx, y2 = oy + t1 * dy;
+    return true;
+}
 
 }  // namespace
 
@@ -44,7 +73,7 @@ void CairoDevice::Line(const Affine& toDevice, POINTL a, POINTL b, LONG color) {
     double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
     cairo_matrix_transform_point(&m, &x1, &y1);
     cairo_matrix_transform_point(&m, &x2, &y2);
-    if (!Finite(x1) || !Finite(y1) || !Finite(x2) || !Finite(y2)) return;
+    if (!ClipSegment(x1, y1, x2, y2)) return;
     // A cosmetic line is one device unit wide, centred on whole pixels so it stays crisp.
     double w = scale_;
     auto snap = [w](double v) { return std::floor(v / w) * w + w / 2; };
@@ -65,9 +94,23 @@ void CairoDevice::StrokePath(const Affine& toDevice, const Affine& pageToDevice,
     if (!toDevice.Drawable() || !pageToDevice.Drawable() || points.size() < 2) return;
     cairo_t* cr = cairo_create(surface_);
     cairo_matrix_t world = ToSurface(toDevice), page = ToSurface(pageToDevice);
-    cairo_set_matrix(cr, &world);
-    cairo_move_to(cr, points[0].x, points[0].y);
-    for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].x, points[i].y);
+    // The path is built in surface pixels, each segment clipped; in-range segments keep their joins.
+    double lastX = 0, lastY = 0;
+    bool drawing = false;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        double x1 = points[i - 1].x, y1 = points[i - 1].y, x2 = points[i].x, y2 = points[i].y;
+        cairo_matrix_transform_point(&world, &x1, &y1);
+        cairo_matrix_transform_point(&world, &x2, &y2);
+        if (!ClipSegment(x1, y1, x2, y2)) {
+            drawing = false;
+            continue;
+        }
+        if (!drawing || x1 != lastX || y1 != lastY) cairo_move_to(cr, x1, y1);
+        cairo_line_to(cr, x2, y2);
+        lastX = x2;
+        lastY = y2;
+        drawing = true;
+    }
     // The geometric width is in page units, so it stretches with the page.
     cairo_set_matrix(cr, &page);
     cairo_set_line_width(cr, width > 0 ? width : 1);

@@ -1,0 +1,89 @@
+#include "graph/Curves.h"
+
+#include <cstdint>
+
+#include "app/Shared.h"
+#include "graph/PlotFrame.h"
+#include "numerics/DecimalLog.h"
+#include "numerics/NumberText.h"
+#include "numerics/Radiation.h"
+#include "numerics/Text.h"
+
+bool FrameDrawn = false;
+POINTL CurvePoints[CurvePointCount] = {};
+
+namespace {
+
+constexpr long double MicronsToMetres = 1e-6L;
+constexpr long double SmallestFixed = 0.01L;  // extended: a single-precision 0.01 lies just below it
+
+// 1500 + an offset, wrapping like the 32-bit arithmetic it stands for (an out-of-range offset is -2^31).
+std::int32_t FromAxis(std::int32_t offset) {
+    return static_cast<std::int32_t>(1500u + static_cast<std::uint32_t>(offset));
+}
+
+template <std::size_t N>
+LONG AdvanceWidth(const Text<N>& text) {
+    POINTL box[TXTBOX_COUNT] = {};
+    GpiQueryTextBox(PlotPS, static_cast<LONG>(text.Length()), text.Chars(), TXTBOX_COUNT, box);
+    return box[TXTBOX_CONCAT].x;
+}
+
+template <std::size_t N>
+void TextAt(LONG x, LONG y, const Text<N>& text) {
+    POINTL at{x, y};
+    GpiCharStringAt(PlotPS, &at, static_cast<LONG>(text.Length()), text.Chars());
+}
+
+Text<12> ValueText(float T) {
+    if (T >= 10 && T <= 1000000) return IntText(RoundToInt(T), 10);
+    if (T >= SmallestFixed && T < 10) return FixedText(T, 10, 2);
+    return TrimmedSciText(T, 10);
+}
+
+void DrawCurve(const double& RangeStart, float T) {
+    std::int32_t o = 0;
+    int count = 0;
+    double lambda = RangeStart;
+    const double delta = static_cast<double>(static_cast<long double>(Span) / 8000 * 40);
+    while (o <= 8000) {
+        double r = 0;
+        if (lambda != 0) r = SpectralRadiance(static_cast<double>(lambda * MicronsToMetres), T);
+        float q = static_cast<float>(static_cast<long double>(r) / static_cast<long double>(RadianceTop));
+        CurvePoints[count] = POINTL{1500 + o, FromAxis(TruncToInt(static_cast<long double>(q) * 5500))};
+        ++count;
+        lambda = static_cast<double>(static_cast<long double>(lambda) + static_cast<long double>(delta));
+        o += 40;
+    }
+    GpiBeginPath(PlotPS, 1);
+    GpiMove(PlotPS, &CurvePoints[0]);
+    GpiPolyLine(PlotPS, CurvePointCount - 1, &CurvePoints[1]);
+    GpiSetLineWidthGeom(PlotPS, 20);
+    GpiEndPath(PlotPS);
+    GpiStrokePath(PlotPS, 1, 0);
+}
+
+}  // namespace
+
+void DrawLegend() {
+    Text<19> heading(KelvinTemps[1] == 0 ? "Temperature \xF8K:" : "Temperatures \xF8K:");
+    TextAt(6000, 6000, heading);
+    LONG W = AdvanceWidth(heading);
+    for (int i = 0; i < TempSlots && KelvinTemps[i] != 0; ++i) {
+        Text<12> value = ValueText(KelvinTemps[i]);
+        LONG w = AdvanceWidth(value);
+        TextAt(6000 + W - w, 5900 - 180 * (i + 1), value);
+    }
+}
+
+void PlotCurve(const double& RangeStart, const double& RangeEnd, float T) {
+    GpiSetColor(PlotPS, CLR_BLACK);
+    if (!FrameDrawn) {
+        DrawFrame(PlotPS, RangeStart, RangeEnd);
+        // The visible-band markers leave their colour behind.
+        GpiSetColor(PlotPS, CLR_BLACK);
+        if (TextFits) DrawLegend();
+        FrameDrawn = true;
+    }
+    DrawCurve(RangeStart, T);
+}

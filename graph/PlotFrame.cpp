@@ -1,0 +1,172 @@
+#include "graph/PlotFrame.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "app/Shared.h"
+#include "numerics/DecimalLog.h"
+#include "numerics/NumberText.h"
+#include "numerics/Text.h"
+
+HPS PlotPS = NULLHANDLE;
+bool TextFits = false;
+float Span = 0;
+
+namespace {
+
+constexpr LONG PlotFontId = 1;
+constexpr FIXED CharBoxSize = MAKEFIXED(194, 0);
+
+// Most wavelength ticks one pass draws. The design's ranges give at most about 31; the cap only ends
+// ranges whose running tick value creeps forward in single precision without reaching the end.
+constexpr int MaxWavelengthTicks = 1000;
+
+// The visible band, microns.
+constexpr long double VioletEdge = 0.38L;
+constexpr long double RedEdge = 0.7L;
+constexpr long double BandMiddle = 0.56L;
+
+// 1500 + an offset, wrapping like the 32-bit arithmetic it stands for (an out-of-range offset is -2^31).
+std::int32_t FromAxis(std::int32_t offset) {
+    return static_cast<std::int32_t>(1500u + static_cast<std::uint32_t>(offset));
+}
+
+// The 16-bit part of a 32-bit value, where the design holds a coordinate or label in 16 bits.
+std::int16_t Low16(std::int32_t v) { return static_cast<std::int16_t>(v); }
+
+template <std::size_t N>
+void TextAt(HPS hps, LONG x, LONG y, const Text<N>& text) {
+    POINTL at{x, y};
+    GpiCharStringAt(hps, &at, static_cast<LONG>(text.Length()), text.Chars());
+}
+
+void SelectPlotFont(HPS hps) {
+    FATTRS attrs{};
+    attrs.usRecordLength = sizeof(FATTRS);
+    std::strcpy(attrs.szFacename, "Helvetica Bold");
+    attrs.fsFontUse = FATTR_FONTUSE_OUTLINE | FATTR_FONTUSE_TRANSFORMABLE;
+    GpiCreateLogFont(hps, nullptr, PlotFontId, &attrs);
+    GpiSetCharSet(hps, PlotFontId);
+    SIZEF box{CharBoxSize, CharBoxSize};
+    GpiSetCharBox(hps, &box);
+}
+
+// The tick step for a span and the exponent k of the logarithmic rule (left alone otherwise).
+double WavelengthStep(float span, std::int16_t& k) {
+    if (span >= 1 && span <= 20) return 1;
+    if (span > 20 && span < 300) return 10;
+    // Log10(0) is -infinity, whose 16-bit part is 0: a span of 0 takes the step 1.
+    k = Low16(TruncToInt(Log10(static_cast<long double>(span) / 3)));
+    return static_cast<double>(Pow10(k));
+}
+
+void DrawMarker(HPS hps, LONG color, long double lambda, const double& RangeStart) {
+    GpiSetColor(hps, color);
+    std::int16_t x = Low16(FromAxis(
+        RoundToInt((lambda - static_cast<long double>(RangeStart)) / static_cast<long double>(Span) * 8000)));
+    DrawLine(x, 1501, x, 6760);
+}
+
+}  // namespace
+
+void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+    POINTL from{x1, y1}, to{x2, y2};
+    GpiMove(PlotPS, &from);
+    GpiLine(PlotPS, &to);
+}
+
+void DrawFrame(HPS hps, const double& RangeStart, const double& RangeEnd) {
+    PlotPS = hps;
+
+    // 1. The two axes, one path stroked wide.
+    POINTL top{1500, 7000}, origin{1500, 1500}, end{9500, 1500};
+    GpiBeginPath(hps, 1);
+    GpiMove(hps, &top);
+    GpiLine(hps, &origin);
+    GpiLine(hps, &end);
+    GpiSetLineWidthGeom(hps, 40);
+    GpiEndPath(hps);
+    GpiStrokePath(hps, 1, 0);
+
+    // 2. The radiance exponent; the shift by 6 turns "per metre" into "per micron" of wavelength. A top that
+    // is not finite has no exponent: the title then shows the program's word for it (INF, or NAN).
+    std::int16_t e = DecimalExponent(RadianceTop);
+    Text<5> exponentText = std::isfinite(RadianceTop) ? IntText(e - 6, 0) : FixedText(RadianceTop, 0, 0);
+
+    // 3. Text only where the window is large enough to read it.
+    TextFits = static_cast<std::int32_t>(ClientWidth) * static_cast<std::int32_t>(ClientHeight) > 90000;
+
+    // 4. The radiance title, written upward.
+    if (TextFits) {
+        SelectPlotFont(hps);
+        Text<40> title("Radiance W/m\xFD/\xE6 *10^");
+        title += exponentText;
+        GRADIENTL upward{0, 10}, across{10, 0};
+        GpiSetCharAngle(hps, &upward);
+        GpiSetCharMode(hps, CM_MODE3);
+        TextAt(hps, 700, 3400, title);
+        GpiSetCharAngle(hps, &across);
+    }
+
+    // 5. One radiance tick per multiple of 10^e up to the top; none for a top without a leading digit.
+    for (std::int16_t n = LeadingDigit(RadianceTop); n > 0; --n) {
+        float ratio = static_cast<float>(n * Pow10(e) / static_cast<long double>(RadianceTop) * 5500);
+        std::int16_t y = Low16(FromAxis(TruncToInt(ratio)));
+        POINTL from{1380, y}, to{1500, y};
+        GpiMove(hps, &from);
+        GpiLine(hps, &to);
+        if (TextFits) {
+            Text<1> digit(IntText(n, 0));
+            TextAt(hps, 1192, y - 80, digit);
+        }
+    }
+
+    // 6. Span and step.
+    Span = static_cast<float>(static_cast<long double>(RangeEnd) - static_cast<long double>(RangeStart));
+    std::int16_t k = 0;
+    double step = WavelengthStep(Span, k);
+
+    // 7. Wavelength ticks. The running value is single precision, so the loop ends also where adding the
+    // step no longer moves it (a start large against the step), after the first tick where the span
+    // overflows single precision (every tick would land on the origin), and at MaxWavelengthTicks.
+    float v = static_cast<float>(RangeStart);
+    for (int ticks = 0; static_cast<double>(v) <= RangeEnd && ticks < MaxWavelengthTicks; ++ticks) {
+        std::int16_t label = Low16(RoundToInt(static_cast<long double>(v) / static_cast<long double>(step)));
+        std::int16_t x = 1500;
+        if (Span != 0)
+            x = Low16(
+                FromAxis(TruncToInt((static_cast<long double>(v) - static_cast<long double>(RangeStart)) /
+                                    static_cast<long double>(Span) * 8000)));
+        DrawLine(x, 1500, x, 1380);
+        if (TextFits) TextAt(hps, x - 48, 1212, Text<5>(IntText(label, 0)));
+        float next = static_cast<float>(static_cast<long double>(v) + static_cast<long double>(step));
+        if (next == v || !std::isfinite(Span)) break;
+        v = next;
+    }
+
+    // 8. The wavelength title with the step's multiplier.
+    if (TextFits) {
+        Text<40> title("Wavelength Microns");
+        if (step != 1) {
+            if (step >= 10 && step <= 1000) {
+                title += " *";
+                title += IntText(TruncToInt(step), 0);
+            } else {
+                title += " *1.E";
+                title += IntText(k, 0);
+            }
+        }
+        TextAt(hps, 4000, 800, title);
+    }
+
+    // 9. Thin lines from here on.
+    GpiSetLineWidth(hps, LINEWIDTH_NORMAL);
+
+    // 10. The visible band, where the range spans it and is narrow enough to show it.
+    if (RangeStart < VioletEdge && RangeEnd > RedEdge && Span < 60) {
+        DrawMarker(hps, CLR_BLUE, VioletEdge, RangeStart);
+        DrawMarker(hps, CLR_RED, RedEdge, RangeStart);
+        if (Span <= 5) DrawMarker(hps, CLR_GREEN, BandMiddle, RangeStart);
+    }
+}

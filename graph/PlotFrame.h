@@ -1,0 +1,18 @@
+#pragma once
+// The plot frame: axes, ticks, tick labels, titles and the visible-band markers, in plot units
+// on a page of 11000 × 8500 with the plot area x 1500 to 9500, y 1500 to 7000.
+
+#include <cstdint>
+
+#include "pm/pm.h"
+
+// Values of one drawing pass, shared by the frame, the legend and the curves under DrawPlot.
+extern HPS PlotPS;     // the presentation space of the current DrawPlot call
+extern bool TextFits;  // ClientWidth × ClientHeight > 90000: labels, titles and legend are drawn
+extern float Span;     // RangeEnd − RangeStart, in single precision
+
+// A thin line in the current colour from (x1, y1) to (x2, y2), plot units, into PlotPS.
+void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+
+// Draws the frame into hps and sets Span and TextFits for the rest of the pass.
+void DrawFrame(HPS hps, const double& RangeStart, const double& RangeEnd);

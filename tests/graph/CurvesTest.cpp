@@ -1,0 +1,129 @@
+// The curves and legend read back from the recording.
+
+#include <gtest/gtest.h>
+
+#include "PlotPass.h"
+#include "graph/Curves.h"
+#include "graph/PlotFrame.h"
+
+namespace graphtest {
+namespace {
+
+TEST(Legend, HeadingSingularAndPlural) {
+    {
+        PlotPass p(Plot{{5800}});
+        EXPECT_EQ(p.TextAt(6000, 6000), "Temperature \xF8K:");
+        EXPECT_EQ(p.TextsAtY(5720).size(), 1u);
+        EXPECT_TRUE(p.TextsAtY(5540).empty());
+    }
+    {
+        PlotPass p(Plot{{5800, 300}});
+        EXPECT_EQ(p.TextAt(6000, 6000), "Temperatures \xF8K:");
+    }
+}
+
+TEST(Legend, ValueFormatsAtTheThresholds) {
+    // Hottest first, as the dialogue sorts them.
+    const std::vector<float> temps = {1.5e7f, 1000001, 1000000, 5800, 10, 9.99f, 1.5f, 0.01f, 0.001f};
+    const std::vector<std::string> texts = {
+        "    1.5E+7", "    1.0E+6", "   1000000", "      5800", "        10",
+        "      9.99", "      1.50", "    1.0E-2", "    1.0E-3",
+    };
+    PlotPass p(Plot{temps});
+    for (std::size_t i = 0; i < temps.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto line = p.TextsAtY(5900 - 180 * static_cast<LONG>(i + 1));
+        ASSERT_EQ(line.size(), 1u);
+        EXPECT_EQ(line[0].text, texts[i]);
+    }
+}
+
+TEST(Legend, TenLinesRightAlignedUnderTheHeading) {
+    const std::vector<float> temps = {50000, 20000, 10000, 8000, 7000, 6000, 5800, 5500, 5200, 5000};
+    PlotPass p(Plot{temps});
+    LONG W = p.AdvanceWidth("Temperatures \xF8K:");
+    EXPECT_GT(W, 1000);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        LONG y = 5900 - 180 * (i + 1);
+        auto line = p.TextsAtY(y);
+        ASSERT_EQ(line.size(), 1u);
+        LONG w = p.AdvanceWidth(line[0].text);
+        EXPECT_EQ(line[0].points[0].x, 6000 + W - w);
+        EXPECT_EQ(line[0].color, CLR_BLACK);
+    }
+    EXPECT_EQ(p.TextsAtY(4100).size(), 1u);
+    EXPECT_EQ(p.Of(Kind::Path).size(), 11u);  // the axes and ten curves
+}
+
+TEST(Curve, TwoHundredAndOnePointsFromTheOrigin) {
+    PlotPass p(Plot{{5000}, 0, 3.9905});
+    auto paths = p.Of(Kind::Path);
+    ASSERT_EQ(paths.size(), 2u);
+    const Record& curve = paths[1];
+    ASSERT_EQ(curve.points.size(), 201u);
+    EXPECT_EQ(curve.width, 20);
+    EXPECT_EQ(curve.color, CLR_BLACK);
+    EXPECT_EQ(curve.points[0].x, 1500);
+    EXPECT_EQ(curve.points[0].y, 1500);
+    LONG highest = 0;
+    for (int j = 0; j < 201; ++j) {
+        EXPECT_EQ(curve.points[j].x, 1500 + 40 * j);
+        EXPECT_GE(curve.points[j].y, 1500);
+        highest = std::max(highest, curve.points[j].y);
+    }
+    // 1.25 times the peak's radiance is the top: the highest sample lies at or just under four fifths.
+    EXPECT_LE(highest, 5900);
+    EXPECT_GT(highest, 5850);
+    // The buffer holds the last curve drawn.
+    for (int j = 0; j < 201; ++j) EXPECT_EQ(CurvePoints[j].y, curve.points[j].y);
+}
+
+TEST(Curve, PointsFollowTheSampling) {
+    const float T = 5000;
+    PlotPass p(Plot{{T}, 0.5, 2.5});
+    const Record curve = p.Of(Kind::Path).back();
+    double delta = static_cast<double>(static_cast<long double>(Span) / 8000 * 40);
+    double lambda = 0.5;
+    for (int j = 0; j < 201; ++j) {
+        SCOPED_TRACE(j);
+        double r = SpectralRadiance(static_cast<double>(lambda * 1e-6L), T);
+        float q = static_cast<float>(r / static_cast<long double>(RadianceTop));
+        EXPECT_EQ(curve.points[j].y,
+                  1500 + static_cast<LONG>(std::trunc(static_cast<long double>(q) * 5500)));
+        lambda = static_cast<double>(static_cast<long double>(lambda) + delta);
+    }
+}
+
+TEST(Curve, DrawnHottestFirstAfterFrameAndLegend) {
+    PlotPass p(Plot{{5000, 300}, 0, 66.508743832295991});
+    std::vector<Kind> kinds;
+    for (const auto& r : p.Records()) kinds.push_back(r.kind);
+    // Axes, title, 5 radiance ticks with digits, 7 wavelength ticks with labels, title, heading, 2 values,
+    // 2 curves.
+    std::vector<Kind> expected = {Kind::Path, Kind::Text};
+    for (int i = 0; i < 12; ++i) {
+        expected.push_back(Kind::Line);
+        expected.push_back(Kind::Text);
+    }
+    for (Kind k : {Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Path, Kind::Path})
+        expected.push_back(k);
+    EXPECT_EQ(kinds, expected);
+    auto paths = p.Of(Kind::Path);
+    // The 5000 K curve peaks higher than the 300 K one.
+    auto top = [](const Record& r) {
+        LONG m = 0;
+        for (auto pt : r.points) m = std::max(m, pt.y);
+        return m;
+    };
+    EXPECT_GT(top(paths[1]), top(paths[2]));
+}
+
+TEST(Curve, NoLegendWithoutText) {
+    PlotPass p(Plot{{5000, 300}, 0, 20, 300, 300});
+    EXPECT_TRUE(p.Of(Kind::Text).empty());
+    EXPECT_EQ(p.Of(Kind::Path).size(), 3u);
+}
+
+}  // namespace
+}  // namespace graphtest

@@ -1,0 +1,300 @@
+// The plot frame read back from the recording: axes, radiance ticks and exponent, the span and
+// step, wavelength ticks and labels, titles, markers and the text test.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "PlotPass.h"
+#include "graph/PlotFrame.h"
+#include "numerics/DecimalLog.h"
+
+namespace graphtest {
+namespace {
+
+const std::string RadianceTitle = "Radiance W/m\xFD/\xE6 *10^";
+
+std::vector<int> Labels(const PlotPass& p) {
+    std::vector<int> v;
+    for (const auto& r : p.TextsAtY(1212)) v.push_back(std::stoi(r.text));
+    return v;
+}
+
+std::vector<LONG> TickXs(const PlotPass& p) {
+    std::vector<LONG> v;
+    for (const auto& r : p.WavelengthTicks()) v.push_back(r.points[0].x);
+    return v;
+}
+
+std::vector<LONG> Every(LONG from, LONG stride, int count) {
+    std::vector<LONG> v;
+    for (int i = 0; i < count; ++i) v.push_back(from + stride * i);
+    return v;
+}
+
+std::vector<int> Count(int from, int to) {
+    std::vector<int> v;
+    for (int i = from; i <= to; ++i) v.push_back(i);
+    return v;
+}
+
+TEST(PlotFrame, AxesAreOnePathStrokedForty) {
+    PlotPass p(Plot{});
+    ASSERT_FALSE(p.Records().empty());
+    const Record& axes = p.Records().front();
+    EXPECT_EQ(axes.kind, Kind::Path);
+    ASSERT_EQ(axes.points.size(), 3u);
+    EXPECT_EQ(axes.points[0].x, 1500);
+    EXPECT_EQ(axes.points[0].y, 7000);
+    EXPECT_EQ(axes.points[1].x, 1500);
+    EXPECT_EQ(axes.points[1].y, 1500);
+    EXPECT_EQ(axes.points[2].x, 9500);
+    EXPECT_EQ(axes.points[2].y, 1500);
+    EXPECT_EQ(axes.width, 40);
+    EXPECT_EQ(axes.color, CLR_BLACK);
+}
+
+TEST(PlotFrame, RadianceTicksAndExponentOfTheWorkedExamples) {
+    const struct {
+        float hottest;
+        std::vector<LONG> ys;
+        std::vector<std::string> digits;
+        std::string exponent;
+    } cases[] = {
+        {300, {5721, 4314, 2907}, {"3", "2", "1"}, "1"},
+        {5800, {6709}, {"1"}, "8"},
+        {5000, {6971, 5876, 4782, 3688, 2594}, {"5", "4", "3", "2", "1"}, "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hottest);
+        PlotPass p(Plot{{c.hottest}, 0, 20});
+        std::vector<LONG> ys;
+        for (const auto& r : p.RadianceTicks()) {
+            ys.push_back(r.points[0].y);
+            EXPECT_EQ(r.points[1].y, r.points[0].y);
+            EXPECT_EQ(p.TextAt(1192, r.points[0].y - 80).size(), 1u);
+        }
+        EXPECT_EQ(ys, c.ys);
+        std::vector<std::string> digits;
+        for (LONG y : c.ys) digits.push_back(p.TextAt(1192, y - 80));
+        EXPECT_EQ(digits, c.digits);
+        const Record& title = p.Records()[1];
+        EXPECT_EQ(title.kind, Kind::Text);
+        EXPECT_EQ(title.text, RadianceTitle + c.exponent);
+        EXPECT_EQ(title.points[0].x, 700);
+        EXPECT_EQ(title.points[0].y, 3400);
+        EXPECT_EQ(title.angle.x, 0);
+        EXPECT_EQ(title.angle.y, 10);
+        EXPECT_EQ(title.box.cx, MAKEFIXED(194, 0));
+        EXPECT_EQ(title.box.cy, MAKEFIXED(194, 0));
+    }
+}
+
+// The worked examples of wavelength ranges, every row: labels in drawing order, their x, the title's multiplier.
+TEST(PlotFrame, WavelengthRangeTable) {
+    const struct {
+        double start, end;
+        std::string title;
+        std::vector<int> labels;
+        std::vector<LONG> xs;
+    } rows[] = {
+        {0, 20, "Wavelength Microns", Count(0, 20), Every(1500, 400, 21)},
+        {0, 100, "Wavelength Microns *10", Count(0, 10), Every(1500, 800, 11)},
+        {1, 5, "Wavelength Microns", Count(1, 5), {1500, 3500, 5500, 7500, 9500}},
+        {0.5,
+         10,
+         "Wavelength Microns",
+         Count(1, 10),
+         {1500, 2342, 3184, 4026, 4868, 5710, 6552, 7394, 8236, 9078}},
+        {0, 1000, "Wavelength Microns *100", Count(0, 10), Every(1500, 800, 11)},
+        {0, 50000, "Wavelength Microns *1.E4", Count(0, 5), Every(1500, 1600, 6)},
+        {0.3, 0.5, "Wavelength Microns *1.E-1", {3, 4, 5}, {1500, 5500, 9499}},
+        {0, 0.2, "Wavelength Microns *1.E-1", {0, 1}, {1500, 5500}},
+        {0.4, 0.8, "Wavelength Microns", {0}, {1500}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.start) + " to " + std::to_string(row.end));
+        PlotPass p(Plot{{5000}, row.start, row.end});
+        EXPECT_EQ(Labels(p), row.labels);
+        EXPECT_EQ(TickXs(p), row.xs);
+        EXPECT_EQ(p.TextAt(4000, 800), row.title);
+        // Each label starts 48 units left of its tick.
+        auto labels = p.TextsAtY(1212);
+        auto ticks = p.WavelengthTicks();
+        ASSERT_EQ(labels.size(), ticks.size());
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            EXPECT_EQ(labels[i].points[0].x, ticks[i].points[0].x - 48);
+    }
+}
+
+TEST(PlotFrame, SpanIsSinglePrecision) {
+    PlotPass p(Plot{{5000}, 0.3, 0.5});
+    EXPECT_EQ(Span, static_cast<float>(0.5L - 0.3L));
+    EXPECT_EQ(Span, static_cast<float>(static_cast<long double>(0.5) - static_cast<long double>(0.3)));
+}
+
+TEST(PlotFrame, VisibleBandMarkers) {
+    const struct {
+        double start, end;
+        std::vector<LONG> colors;
+        std::vector<LONG> xs;
+    } cases[] = {
+        {0.3, 0.8, {CLR_BLUE, CLR_RED, CLR_GREEN}, {2780, 7900, 5660}},
+        {0.3, 6, {CLR_BLUE, CLR_RED}, {1612, 2061}},
+        {0, 100, {}, {}},
+        {0.4, 0.8, {}, {}},
+        {0, 3.9905, {CLR_BLUE, CLR_RED, CLR_GREEN}, {2262, 2903, 2623}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end));
+        PlotPass p(Plot{{5000}, c.start, c.end});
+        std::vector<LONG> colors, xs;
+        for (const auto& m : p.Markers()) {
+            colors.push_back(m.color);
+            xs.push_back(m.points[0].x);
+            EXPECT_EQ(m.points[1].x, m.points[0].x);
+        }
+        EXPECT_EQ(colors, c.colors);
+        EXPECT_EQ(xs, c.xs);
+    }
+}
+
+TEST(PlotFrame, MarkerPositionsFollowTheFormula) {
+    PlotPass p(Plot{{5000}, 0.1, 4.7});
+    auto markers = p.Markers();
+    ASSERT_EQ(markers.size(), 3u);
+    const long double lambdas[] = {0.38L, 0.7L, 0.56L};
+    for (int i = 0; i < 3; ++i) {
+        long double offset = (lambdas[i] - 0.1L) / static_cast<float>(4.7L - 0.1L) * 8000;
+        EXPECT_EQ(markers[i].points[0].x, 1500 + std::lround(static_cast<double>(offset)));
+    }
+}
+
+TEST(PlotFrame, NoTextAtOrBelowNinetyThousandPels) {
+    for (auto [w, h] : {std::pair{300, 300}, std::pair{900, 100}, std::pair{0, 0}, std::pair{1, 32767}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        PlotPass p(Plot{{5000, 300}, 0.3, 0.8, w, h});
+        EXPECT_FALSE(TextFits);
+        EXPECT_TRUE(p.Of(Kind::Text).empty());
+        EXPECT_EQ(p.Of(Kind::Path).size(), 3u);  // the axes and two curves
+        EXPECT_EQ(p.RadianceTicks().size(), 5u);
+        EXPECT_EQ(p.WavelengthTicks().size(), 1u);
+        EXPECT_EQ(p.Markers().size(), 3u);
+    }
+    PlotPass p(Plot{{5000}, 0, 20, 301, 300});
+    EXPECT_TRUE(TextFits);
+    EXPECT_FALSE(p.Of(Kind::Text).empty());
+}
+
+TEST(PlotFrame, StateLeftForTheLegendAndCurves) {
+    PlotPass p(Plot{{5000}, 0.3, 0.8});
+    const auto& s = p.State();
+    EXPECT_EQ(s.charSet, 1);
+    const FATTRS& f = s.fonts.at(1);
+    EXPECT_EQ(f.usRecordLength, 56);
+    EXPECT_STREQ(f.szFacename, "Helvetica Bold");
+    EXPECT_EQ(f.fsFontUse, FATTR_FONTUSE_OUTLINE | FATTR_FONTUSE_TRANSFORMABLE);
+    EXPECT_EQ(f.fsSelection, 0);
+    EXPECT_EQ(f.lMaxBaselineExt, 0);
+    EXPECT_EQ(s.charBox.cx, MAKEFIXED(194, 0));
+    EXPECT_EQ(s.charMode, CM_MODE3);
+    EXPECT_EQ(s.charAngle.x, 10);
+    EXPECT_EQ(s.charAngle.y, 0);
+    EXPECT_EQ(s.cosmeticWidth, LINEWIDTH_NORMAL);
+    EXPECT_EQ(s.geometricWidth, 20);  // the curve's, after the frame's 40
+    EXPECT_EQ(s.color, CLR_BLACK);
+}
+
+// Implementer's choice: the tick loop ends where the single-precision running value stops moving, after the
+// first tick where the span overflows single precision, and at MaxWavelengthTicks in any case.
+TEST(PlotFrame, TickLoopAlwaysEnds) {
+    {
+        SCOPED_TRACE("span 0 in single precision");
+        PlotPass p(Plot{{5000}, 0, 5e-46});
+        EXPECT_EQ(Span, 0.0f);
+        EXPECT_EQ(Labels(p), std::vector<int>{0});
+        EXPECT_EQ(TickXs(p), std::vector<LONG>{1500});
+        EXPECT_EQ(p.TextAt(4000, 800), "Wavelength Microns");
+    }
+    {
+        SCOPED_TRACE("1000 to 1000.00001: adding the step 1E-5 leaves 1000 unchanged");
+        PlotPass p(Plot{{5000}, 1000, 1000.00001});
+        EXPECT_EQ(TickXs(p), std::vector<LONG>{1500});
+        // 1000 / 1E-5 = 10^8, whose 16-bit part is -7936.
+        EXPECT_EQ(p.TextsAtY(1212).at(0).text, "-7936");
+        EXPECT_EQ(p.TextAt(4000, 800), "Wavelength Microns *1.E-5");
+    }
+    {
+        SCOPED_TRACE("a start beyond 2^24 with the step 1");
+        PlotPass p(Plot{{5000}, 16777216, 16777230});
+        EXPECT_EQ(TickXs(p), std::vector<LONG>{1500});
+    }
+    {
+        SCOPED_TRACE("a span beyond single precision: every tick would lie on the origin");
+        PlotPass p(Plot{{5000}, 0, 1e39});
+        EXPECT_TRUE(std::isinf(Span));
+        EXPECT_EQ(Labels(p), std::vector<int>{0});
+        EXPECT_EQ(TickXs(p), std::vector<LONG>{1500});
+        EXPECT_EQ(p.TextAt(4000, 800), "Wavelength Microns");
+    }
+    {
+        SCOPED_TRACE("an infinite end");
+        PlotPass p(Plot{{5000}, 2, std::numeric_limits<double>::infinity()});
+        EXPECT_EQ(Labels(p), std::vector<int>{2});
+    }
+    {
+        SCOPED_TRACE("a span near the largest single-precision value");
+        PlotPass p(Plot{{5000}, 0, 3e38});
+        // 2E38 + 1E38 rounds to a single-precision value just above the double 3E38.
+        EXPECT_EQ(Labels(p), Count(0, 2));
+        EXPECT_EQ(p.TextAt(4000, 800), "Wavelength Microns *1.E38");
+    }
+}
+
+// Implementer's choice: a label beyond 16 bits is its 16-bit value, cut to five characters like any label.
+TEST(PlotFrame, LabelsWrapAsSixteenBitValues) {
+    PlotPass p(Plot{{5000}, 100000, 100004});
+    std::vector<std::string> texts;
+    for (const auto& r : p.TextsAtY(1212)) texts.push_back(r.text);
+    // 100000 − 65536 = 34464, as a signed 16-bit value −31072.
+    EXPECT_EQ(texts, (std::vector<std::string>{"-3107", "-3107", "-3107", "-3106", "-3106"}));
+    EXPECT_EQ(TickXs(p), (std::vector<LONG>{1500, 3500, 5500, 7500, 9500}));
+    PlotPass q(Plot{{5000}, 32766, 32769});
+    std::vector<std::string> wrapped;
+    for (const auto& r : q.TextsAtY(1212)) wrapped.push_back(r.text);
+    EXPECT_EQ(wrapped, (std::vector<std::string>{"32766", "32767", "-3276", "-3276"}));
+}
+
+// Implementer's choice: a top that is not finite has no leading digit, so no radiance tick; the exponent text
+// is the program's word for the value.
+TEST(PlotFrame, RadianceTopNotFinite) {
+    {
+        PlotPass p(Plot{{5e8f}, 0, 0.0001});
+        ASSERT_TRUE(std::isinf(RadianceTop));
+        EXPECT_TRUE(p.RadianceTicks().empty());
+        EXPECT_EQ(p.TextAt(700, 3400), RadianceTitle + "INF");
+        // Every curve point lies on the wavelength axis: r / infinity is 0.
+        auto paths = p.Of(Kind::Path);
+        for (const auto& pt : paths.back().points) EXPECT_EQ(pt.y, 1500);
+    }
+    {
+        Plot s{{5000}, 0, 5};
+        RadianceTop = std::numeric_limits<float>::quiet_NaN();
+        PlotPass p(s, true);
+        EXPECT_TRUE(p.RadianceTicks().empty());
+        EXPECT_EQ(p.TextAt(700, 3400), RadianceTitle + "NAN");
+    }
+}
+
+TEST(PlotFrame, TinyTemperature) {
+    PlotPass p(Plot{{1e-6f}, 0, 1.9952623149688828e10});
+    EXPECT_EQ(p.TextAt(4000, 800), "Wavelength Microns *1.E9");
+    EXPECT_EQ(Labels(p), Count(0, 19));
+    EXPECT_EQ(p.RadianceTicks().size(), static_cast<std::size_t>(LeadingDigit(RadianceTop)));
+    EXPECT_EQ(p.TextAt(700, 3400), RadianceTitle + std::to_string(DecimalExponent(RadianceTop) - 6));
+    EXPECT_EQ(p.TextsAtY(5720).at(0).text, "    1.0E-6");
+}
+
+}  // namespace
+}  // namespace graphtest

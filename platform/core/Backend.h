@@ -49,17 +49,30 @@ public:
     // Fonts.
     virtual void FontMetrics(const FATTRS& font, FONTMETRICS& out) = 0;
     virtual TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) = 0;
-
-    // Printer documents (a PDF page per document, handed to the spooler at the end).
-    virtual bool QueueExists(const std::string&) { return false; }
-    virtual Device* StartDocument(const std::string&, const std::string&) { return nullptr; }
-    virtual bool EndDocument(Device*) { return false; }
-    virtual void AbortDocument(Device*) {}
-    virtual std::string DefaultQueue() { return {}; }
-    virtual std::string QueueDescription(const std::string&) { return {}; }
 };
 
 Backend& GetBackend();
 void SetBackend(std::unique_ptr<Backend> backend);
+
+// What the core asks of a print spooler: its queues, the default one, and documents
+// (a page per document, handed to the queue when it ends). Kept apart from the window
+// backend so a spooler serves whichever backend draws. Without one installed, there
+// are no queues and every document fails.
+class Spooler {
+public:
+    virtual ~Spooler() = default;
+    // The queue's name as the spooler spells it, or empty when it has no such queue.
+    virtual std::string FindQueue(const std::string& queue) = 0;
+    virtual std::string DefaultQueue() = 0;  // empty when there is none
+    // The profile description "port;driver.model;queue;;" of a queue, or empty.
+    virtual std::string QueueDescription(const std::string& queue) = 0;
+    // A device for the document's one page, or null; it lives until EndDocument or AbortDocument.
+    virtual Device* StartDocument(const std::string& queue, const std::string& title) = 0;
+    virtual bool EndDocument(Device* document) = 0;  // true when the spooler took the job
+    virtual void AbortDocument(Device* document) = 0;
+};
+
+Spooler& GetSpooler();
+void SetSpooler(std::unique_ptr<Spooler> spooler);
 
 }  // namespace platform

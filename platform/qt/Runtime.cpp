@@ -8,6 +8,7 @@
 #include "pm/run.h"
 #include "pm/win.h"
 #include "qt/QtBackend.h"
+#include "qt/Spooler.h"
 
 namespace platform::qt {
 namespace {
@@ -19,6 +20,7 @@ void InstallBackend() {
     auto backend = std::make_unique<QtBackend>();
     installed = backend.get();
     SetBackend(std::move(backend));
+    InstallSpooler();
 }
 
 QtBackend* Installed() { return installed; }

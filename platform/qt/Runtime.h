@@ -1,5 +1,6 @@
 #pragma once
-// Installing the Qt backend (tests that draw or measure text without the whole program use it).
+// Installing the Qt backend and the CUPS spooler (tests that draw, measure text or print
+// without the whole program use it).
 
 namespace platform::qt {
 void InstallBackend();

@@ -1,0 +1,117 @@
+// DevOpenDC, DevEscape and DevCloseDC on queued device contexts: a document is one page
+// the spooler hands out at DEVESC_STARTDOC and takes as a job at DEVESC_ENDDOC.
+
+#include "core/Printing.h"
+
+#include <memory>
+
+#include "core/Backend.h"
+#include "core/DeviceContext.h"
+#include "pm/dev.h"
+
+namespace platform {
+namespace {
+
+// The longest text taken from a caller's pointer: a missing terminator never runs away.
+constexpr std::size_t MaxArgument = 4096;
+
+DevOpenRecord lastOpen;
+
+std::string Bounded(PCSZ s) { return s ? std::string(s, strnlen(s, MaxArgument)) : std::string(); }
+
+class NoSpooler final : public Spooler {
+public:
+    std::string FindQueue(const std::string&) override { return {}; }
+    std::string DefaultQueue() override { return {}; }
+    std::string QueueDescription(const std::string&) override { return {}; }
+    Device* StartDocument(const std::string&, const std::string&) override { return nullptr; }
+    bool EndDocument(Device*) override { return false; }
+    void AbortDocument(Device*) override {}
+};
+
+std::unique_ptr<Spooler>& CurrentSpooler() {
+    static std::unique_ptr<Spooler> spooler = std::make_unique<NoSpooler>();
+    return spooler;
+}
+
+void Record(LONG type, PCSZ token, LONG count, PDEVOPENDATA data) {
+    lastOpen = DevOpenRecord{};
+    lastOpen.called = true;
+    lastOpen.type = type;
+    lastOpen.token = Bounded(token);
+    lastOpen.count = count;
+    lastOpen.hasData = data != nullptr;
+    if (!data) return;
+    if (count >= 1 && data[0]) lastOpen.hasLogAddress = true, lastOpen.logAddress = Bounded(data[0]);
+    if (count >= 2 && data[1]) lastOpen.hasDriverName = true, lastOpen.driverName = Bounded(data[1]);
+    if (count >= 3 && data[2]) {
+        lastOpen.hasDrivData = true;
+        std::memcpy(&lastOpen.drivData, data[2], sizeof(DRIVDATA));
+    }
+    if (count >= 4 && data[3]) lastOpen.hasDataType = true, lastOpen.dataType = Bounded(data[3]);
+}
+
+}  // namespace
+
+const DevOpenRecord& LastDevOpen() { return lastOpen; }
+
+Spooler& GetSpooler() { return *CurrentSpooler(); }
+void SetSpooler(std::unique_ptr<Spooler> spooler) {
+    CurrentSpooler() = spooler ? std::move(spooler) : std::make_unique<NoSpooler>();
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC) {
+    Record(lType, pszToken, lCount, pdopData);
+    if (lType != OD_QUEUED || !pdopData || lCount < 2) return DEV_ERROR;
+    // "*" takes the remaining settings from the data given here, the only kind of token served.
+    if (pszToken && Bounded(pszToken) != "*") return DEV_ERROR;
+    std::string queue = Bounded(pdopData[0]);
+    std::string driver = Bounded(pdopData[1]);
+    std::string dataType = lCount >= 4 && pdopData[3] ? Bounded(pdopData[3]) : std::string("PM_Q_STD");
+    // One driver serves every queue: the spooler's own, by its profile name.
+    if (queue.empty() || driver != "CUPS" || dataType != "PM_Q_STD") return DEV_ERROR;
+    std::string name = GetSpooler().FindQueue(queue);
+    if (name.empty()) return DEV_ERROR;
+    DeviceContext dc;
+    dc.type = OD_QUEUED;
+    dc.queue = name;
+    return NewDc(std::move(dc));
+}
+
+LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, PBYTE pbInData, PLONG, PBYTE) {
+    DeviceContext* dc = FindDc(hdc);
+    if (!dc || dc->type != OD_QUEUED) return DEVESC_ERROR;
+    switch (lCode) {
+        case DEVESC_STARTDOC: {
+            if (dc->device) return DEVESC_ERROR;  // one document at a time
+            std::string title;
+            if (pbInData && lInCount > 0) {
+                auto* text = reinterpret_cast<const char*>(pbInData);
+                title.assign(text, strnlen(text, std::min<std::size_t>(static_cast<std::size_t>(lInCount), MaxArgument)));
+            }
+            dc->device = GetSpooler().StartDocument(dc->queue, title);
+            return dc->device ? DEV_OK : DEVESC_ERROR;
+        }
+        case DEVESC_ENDDOC: {
+            if (!dc->device) return DEVESC_ERROR;
+            Device* document = dc->device;
+            dc->device = nullptr;
+            return GetSpooler().EndDocument(document) ? DEV_OK : DEVESC_ERROR;
+        }
+        default:
+            return DEVESC_NOTIMPLEMENTED;
+    }
+}
+
+HDC DevCloseDC(HDC hdc) {
+    DeviceContext* dc = FindDc(hdc);
+    if (!dc) return DEV_ERROR;
+    // A document never ended is dropped, not printed.
+    if (dc->type == OD_QUEUED && dc->device) GetSpooler().AbortDocument(dc->device);
+    DeleteDc(hdc);
+    return static_cast<HDC>(DEV_OK);
+}

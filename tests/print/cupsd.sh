@@ -1,0 +1,124 @@
+#!/bin/sh
+# A private CUPS server for the print tests: its own folder, socket and port; /etc/cups
+# is never touched. Queues print through cups-filters' Generic PDF Printer driver to
+# file: devices in DIR/out.
+#   cupsd.sh start DIR    starts it (stopping one left in DIR first) and adds the queues
+#   cupsd.sh stop DIR     stops it
+#   cupsd.sh env DIR      prints the settings a client needs
+set -eu
+cmd=$1
+dir=$2
+sock=$dir/cups.sock
+
+stop() {
+    if [ -f "$dir/cupsd.pid" ]; then
+        pid=$(cat "$dir/cupsd.pid")
+        kill -CONT "$pid" 2>/dev/null || true
+        kill -TERM "$pid" 2>/dev/null || true
+        for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        rm -f "$dir/cupsd.pid"
+    fi
+}
+
+case $cmd in
+stop)
+    stop
+    exit 0
+    ;;
+env)
+    echo "CUPS_SERVER=$sock"
+    exit 0
+    ;;
+start) ;;
+*)
+    echo "usage: $0 start|stop|env DIR" >&2
+    exit 2
+    ;;
+esac
+
+stop
+# A socket path has a length limit of its own.
+if [ ${#sock} -gt 100 ]; then
+    echo "cupsd.sh: socket path too long: $sock" >&2
+    exit 1
+fi
+rm -rf "$dir"
+mkdir -p "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/out" "$dir/home" "$dir/ppd" "$dir/tmp"
+ppd=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
+[ -f "$ppd" ] || { echo "cupsd.sh: missing $ppd" >&2; exit 1; }
+
+# cupsd runs filters and backends as lp and refuses User root, so lp writes the output.
+user=lp
+group=lp
+chown -R "$user:$group" "$dir/out" "$dir/spool" "$dir/cache" "$dir/tmp" 2>/dev/null || chmod 777 "$dir/out" "$dir/spool" "$dir/tmp"
+chmod 755 "$dir" "$dir/state"
+
+# A free TCP port of our own, next to the socket.
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+
+cat > "$dir/cups-files.conf" <<CONF
+ServerRoot $dir
+RequestRoot $dir/spool
+CacheDir $dir/cache
+StateDir $dir/state
+TempDir $dir/tmp
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+Printcap $dir/printcap
+FileDevice Yes
+User $user
+Group $group
+SystemGroup root
+CONF
+
+cat > "$dir/cupsd.conf" <<CONF
+Listen $sock
+Listen 127.0.0.1:$port
+LogLevel warn
+Browsing No
+WebInterface No
+DefaultAuthType None
+PreserveJobHistory Yes
+PreserveJobFiles No
+MaxJobs 0
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order deny,allow
+    Allow all
+  </Limit>
+</Policy>
+CONF
+echo "$port" > "$dir/port"
+
+cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" > "$dir/log/cupsd.out" 2>&1 &
+echo $! > "$dir/cupsd.pid"
+
+export CUPS_SERVER=$sock
+for _ in $(seq 1 100); do
+    lpstat -r 2>/dev/null | grep -q "is running" && break
+    sleep 0.05
+done
+lpstat -r | grep -q "is running" || { echo "cupsd.sh: cupsd did not start" >&2; cat "$dir/log/"* >&2; exit 1; }
+
+# The queues the tests name; QUEUE1 is the default.
+for q in QUEUE1 QUEUE2 LETTERQ; do
+    lpadmin -p "$q" -E -v "file:$dir/out/$q.pdf" -P "$ppd"
+done
+lpadmin -p QUEUE1 -o PageSize=A4
+lpadmin -p QUEUE2 -o PageSize=A4
+lpadmin -p LETTERQ -o PageSize=Letter
+lpadmin -d QUEUE1
+echo "cupsd.sh: cupsd $(cat "$dir/cupsd.pid") on $sock and port $port"

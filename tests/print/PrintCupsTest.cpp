@@ -428,7 +428,7 @@ TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
 
 TEST_F(Print, LargePrintIsTurnedAndStaysOnThePage) {
     Program program({{"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}});
-    program.SendAndState(ToPlot + "menu 11\n");
+    program.SendAndState(ToPlot + "resize 700 520\nmenu 11\n");
     program.Finish();
     EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{"QUEUE1", 1}}));
     Page page = ReadPdf(CupsDir() + "/out/QUEUE1.pdf");
@@ -443,8 +443,18 @@ TEST_F(Print, LargePrintIsTurnedAndStaysOnThePage) {
     // The wavelength axis runs up the page; only its title and labels can be upright.
     EXPECT_GT(turned, 0);
     bool wavelengthTurned = false;
-    for (const Word& word : page.words)
-        if (word.text == "Wavelength") wavelengthTurned = word.yMax - word.yMin > word.xMax - word.xMin;
+    // The title starts at (4000, 800); the large layout sends it to the page point (11500 - s·800, s·4000),
+    // then 700 × 520 device units of 1/96 inch. Turned a quarter left, its baseline runs up from there.
+    const double s = 90000.0 / 65536.0;
+    const double baseX = (11500 - s * 800) * 700 / 11000 * 0.75, baseY = page.height - s * 4000 * 520 / 8500 * 0.75;
+    for (const Word& word : page.words) {
+        if (word.text != "Wavelength") continue;
+        wavelengthTurned = word.yMax - word.yMin > word.xMax - word.xMin;
+        EXPECT_NEAR(word.yMax, baseY, 2.0);
+        EXPECT_GE(word.xMax, baseX - 1.0);
+        EXPECT_LE(word.xMin, baseX);
+        EXPECT_LE(word.xMax, baseX + 6.0);
+    }
     EXPECT_TRUE(wavelengthTurned);
 }
 

@@ -31,7 +31,7 @@ void Shutdown() {
     DosExit(EXIT_PROCESS, 0);
 }
 
-void ProgramMain() {
+void StartUp() {
     AnchorBlock = WinInitialize(0);
     if (!AnchorBlock) {
         std::fputs("veltra: the window system cannot be initialised (is a display available?)\n", stderr);
@@ -54,6 +54,10 @@ void ProgramMain() {
     AwaitingKey = false;
     ClientPS = WinGetPS(ClientWindow);
     ConsoleSelectCell();
+}
+
+void ProgramMain() {
+    StartUp();
     RunDialogue();
     Shutdown();
 }

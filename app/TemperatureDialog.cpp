@@ -25,6 +25,8 @@ constexpr float MinTempStart = 1E29f;
 
 const char* const Refusal = "Temperatures must be >= 1E-6\xF8";
 
+}  // namespace
+
 void CycleStart() {
     GpiSetBackMix(ClientPS, BM_OVERPAINT);
     GpiSetBackColor(ClientPS, CLR_WHITE);
@@ -36,6 +38,8 @@ void CycleStart() {
         TempUnits[i] = 'K';
     }
 }
+
+namespace {
 
 bool IsUnitLetter(char c) { return c == 'C' || c == 'F' || c == 'K' || c == 'c' || c == 'f' || c == 'k'; }
 

@@ -58,30 +58,13 @@ void SizeClient(int w, int h) {
     Drain();
 }
 
-// The start of a dialogue cycle, as the temperature dialogue opens one.
-void CycleStart() {
-    GpiSetBackMix(ClientPS, BM_OVERPAINT);
-    GpiSetBackColor(ClientPS, CLR_WHITE);
-    ConsoleInit();
-    GpiQueryFontMetrics(ClientPS, sizeof(FONTMETRICS), &ConsoleMetrics);
-}
-
 // The program's start-up up to its first dialogue cycle; false when no window came up.
 bool StartProgram() {
-    AnchorBlock = WinInitialize(0);
-    if (!AnchorBlock) return false;
-    MessageQueue = WinCreateMsgQueue(AnchorBlock, 0);
-    WinRegisterClass(AnchorBlock, "Veltra", ClientWndProc, CS_SIZEREDRAW, 0);
-    ULONG frameFlags =
-        FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST;
-    FrameWindow = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, "Veltra", "", 0, NULLHANDLE, 0,
-                                     &ClientWindow);
-    if (!FrameWindow) return false;
-    WinSetWindowText(FrameWindow, "Veltra");
-    InitFloatingPoint();
-    AwaitingKey = false;
-    ClientPS = WinGetPS(ClientWindow);
-    ConsoleSelectCell();
+    try {
+        StartUp();
+    } catch (const platform::ProcessExit&) {
+        return false;
+    }
     CycleStart();
     Drain();
     return BackingImage() != nullptr;

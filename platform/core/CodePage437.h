@@ -64,4 +64,18 @@ inline std::string Cp437TextToUtf8(const std::string& text) {
     return out;
 }
 
+// The characters of a UTF-8 text; a malformed byte stands for itself.
+inline std::u32string DecodeUtf8(const std::string& s) {
+    std::u32string v;
+    for (std::size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        char32_t u = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        for (int k = 1; k < len && i + k < s.size(); ++k) u = (u << 6) | (s[i + k] & 0x3F);
+        i += len;
+        v.push_back(u);
+    }
+    return v;
+}
+
 }  // namespace platform

@@ -32,6 +32,15 @@ void Shown(PresentationSpace& ps) {
 
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Runs a change on a presentation space; FALSE for a handle that names none.
+template <typename F>
+BOOL Change(HPS hps, F&& change) {
+    PresentationSpace* ps = FindPs(hps);
+    if (!ps) return FALSE;
+    change(ps->state);
+    return TRUE;
+}
+
 }  // namespace
 
 PresentationSpace* FindPs(HPS hps) {
@@ -127,24 +136,15 @@ HPS GpiCreatePS(HAB, HDC hdc, const SIZEL* size, ULONG options) {
 BOOL GpiDestroyPS(HPS hps) { return spaces.erase(hps) ? TRUE : FALSE; }
 
 BOOL GpiSetBackMix(HPS hps, LONG mix) {
-    PresentationSpace* ps = FindPs(hps);
-    if (!ps) return FALSE;
-    ps->state.backMix = mix;
-    return TRUE;
+    return Change(hps, [&](PsState& s) { s.backMix = mix; });
 }
 
 BOOL GpiSetBackColor(HPS hps, LONG color) {
-    PresentationSpace* ps = FindPs(hps);
-    if (!ps) return FALSE;
-    ps->state.backColor = color;
-    return TRUE;
+    return Change(hps, [&](PsState& s) { s.backColor = color; });
 }
 
 BOOL GpiSetColor(HPS hps, LONG color) {
-    PresentationSpace* ps = FindPs(hps);
-    if (!ps) return FALSE;
-    ps->state.color = color;
-    return TRUE;
+    return Change(hps, [&](PsState& s) { s.color = color; });
 }
 
 BOOL GpiErase(HPS hps) {
@@ -262,10 +262,7 @@ BOOL GpiSetCharAngle(HPS hps, const GRADIENTL* angle) {
 }
 
 BOOL GpiSetCharMode(HPS hps, LONG mode) {
-    PresentationSpace* ps = FindPs(hps);
-    if (!ps) return FALSE;
-    ps->state.charMode = mode;
-    return TRUE;
+    return Change(hps, [&](PsState& s) { s.charMode = mode; });
 }
 
 BOOL GpiMove(HPS hps, const POINTL* pt) {
@@ -326,10 +323,7 @@ LONG GpiStrokePath(HPS hps, LONG id, ULONG) {
 }
 
 BOOL GpiSetLineWidth(HPS hps, FIXED width) {
-    PresentationSpace* ps = FindPs(hps);
-    if (!ps) return FALSE;
-    ps->state.cosmeticWidth = width;
-    return TRUE;
+    return Change(hps, [&](PsState& s) { s.cosmeticWidth = width; });
 }
 
 BOOL GpiSetLineWidthGeom(HPS hps, LONG width) {

@@ -31,12 +31,7 @@ std::string Cp437ToUtf8(const std::string& text) { return Cp437TextToUtf8(text);
 
 std::string Utf8ToCp437(const std::string& utf8) {
     std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-        char32_t u = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k < len && i + k < utf8.size(); ++k) u = (u << 6) | (utf8[i + k] & 0x3F);
-        i += len;
+    for (char32_t u : DecodeUtf8(utf8)) {
         int c = UnicodeToCp437(u);
         if (c >= 0) out.push_back(static_cast<char>(c));
     }

@@ -11,6 +11,7 @@
 #include "app/Shared.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
+#include "platform/core/CodePage437.h"
 #include "platform/core/Core.h"
 #include "platform/qt/CodePage437.h"
 #include "platform/qt/Testing.h"
@@ -36,19 +37,6 @@ std::string Real(double v) {
 }
 
 const char* Flag(bool b) { return b ? "true" : "false"; }
-
-std::vector<char32_t> DecodeUtf8(const std::string& s) {
-    std::vector<char32_t> v;
-    for (std::size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-        char32_t u = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k < len && i + k < s.size(); ++k) u = (u << 6) | (s[i + k] & 0x3F);
-        i += len;
-        v.push_back(u);
-    }
-    return v;
-}
 
 void Screen() {
     for (int r = 0; r < ScreenRows; ++r) {
@@ -153,7 +141,7 @@ bool Command(const std::string& line) {
     std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : std::string();
     std::istringstream args(rest);
     if (word == "type") {
-        for (char32_t ch : DecodeUtf8(rest)) {
+        for (char32_t ch : platform::DecodeUtf8(rest)) {
             t::Character(ch, true);
             t::Character(ch, false);
         }

@@ -142,31 +142,32 @@ void CairoDevice::FixedPitchText(cairo_t* cr, const TextRun& run) {
     run.toDevice.Apply(run.at.x, run.at.y, x, y);
     if (!Finite(x) || !Finite(y)) return;
     double n = static_cast<double>(run.text.size());
+    double bottom = y - FixedPitchDescent(run.font);
+    double left = scale_ * x, top = scale_ * (height_ - bottom - run.font.lMaxBaselineExt);
+    double right = left + scale_ * pitch * n, lower = top + scale_ * run.font.lMaxBaselineExt;
+    // Cells wholly outside the image (rows below a short window's edge) cost nothing.
+    double imageWidth = cairo_image_surface_get_width(surface_), imageHeight = cairo_image_surface_get_height(surface_);
+    if (cairo_surface_get_type(surface_) == CAIRO_SURFACE_TYPE_IMAGE &&
+        (right <= 0 || lower <= 0 || left >= imageWidth || top >= imageHeight || width_ <= 0 || height_ <= 0))
+        return;
     if (run.opaque) {
-        double bottom = y - FixedPitchDescent(run.font);
         SetColor(cr, run.backColor, true);
-        cairo_rectangle(cr, scale_ * x, scale_ * (height_ - bottom - run.font.lMaxBaselineExt), scale_ * pitch * n,
-                        scale_ * run.font.lMaxBaselineExt);
+        cairo_rectangle(cr, left, top, right - left, lower - top);
         cairo_fill(cr);
     }
     cairo_set_font_face(cr, face.face);
     cairo_matrix_t fm;
     cairo_matrix_init_scale(&fm, scale_ * pitch / face.monoAdvance, scale_ * size);
     cairo_set_font_matrix(cr, &fm);
-    std::string utf8 = Utf8FromCp437(run.text);
-    cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
-    cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs, &count,
-                                         nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
-        return;
-    for (int i = 0; i < count; ++i) {
-        glyphs[i].x = scale_ * (x + pitch * i);
+    std::vector<cairo_glyph_t> glyphs(run.text.size());
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+        auto c = static_cast<unsigned char>(run.text[i]);
+        glyphs[i].index = face.glyphs[(c < 0x20 || c == 0x7F) ? 0x20 : c];
+        glyphs[i].x = scale_ * (x + pitch * static_cast<double>(i));
         glyphs[i].y = scale_ * (height_ - y);
     }
     SetColor(cr, run.color, false);
-    cairo_show_glyphs(cr, glyphs, count);
-    cairo_glyph_free(glyphs);
+    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
 }
 
 // Outline text under the full page and model transform, sized by the character box.

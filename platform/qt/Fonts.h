@@ -16,6 +16,7 @@ struct Face {
     double ascent = 0;
     double descent = 0;
     double monoAdvance = 0;  // advance of a digit (every glyph, in a fixed-pitch face)
+    unsigned long glyphs[256] = {};  // the glyph of each code page 437 character
 };
 
 // The face a FATTRS names, by the platform's own table.

@@ -150,11 +150,13 @@ void CairoDevice::FixedPitchText(cairo_t* cr, const TextRun& run) {
     if (cairo_surface_get_type(surface_) == CAIRO_SURFACE_TYPE_IMAGE &&
         (right <= 0 || lower <= 0 || left >= imageWidth || top >= imageHeight || width_ <= 0 || height_ <= 0))
         return;
+    // The ink stays in the text's cells, so rows never overlap.
+    cairo_rectangle(cr, left, top, right - left, lower - top);
     if (run.opaque) {
         SetColor(cr, run.backColor, true);
-        cairo_rectangle(cr, left, top, right - left, lower - top);
-        cairo_fill(cr);
+        cairo_fill_preserve(cr);
     }
+    cairo_clip(cr);
     cairo_set_font_face(cr, face.face);
     cairo_matrix_t fm;
     cairo_matrix_init_scale(&fm, scale_ * pitch / face.monoAdvance, scale_ * size);

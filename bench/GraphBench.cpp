@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <numbers>
 #include <string>
 
@@ -187,6 +189,34 @@ BENCHMARK(BM_ReplayQPainter)
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond);
 
+// The console report, then QPainter's time over cairo's for each window size.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            std::string name = run.benchmark_name();
+            if (run.run_type != Run::RT_Iteration) continue;
+            for (const char* prefix : {"BM_DrawPlotCairo/", "BM_ReplayQPainter/"}) {
+                if (name.rfind(prefix, 0) == 0) {
+                    auto& slot = times_[name.substr(std::string(prefix).size())];
+                    (prefix[3] == 'D' ? slot.first : slot.second) = run.GetAdjustedRealTime();
+                }
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [size, t] : times_)
+            if (t.first > 0 && t.second > 0)
+                std::printf("QPainter / cairo at %s: %.2f\n", size.c_str(), t.second / t.first);
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> times_;
+};
+
 int main(int argc, char** argv) {
     // Text measurement (the legend) goes through the Qt backend's fonts; QPainter's text needs a
     // QGuiApplication, which the offscreen platform serves without a display.
@@ -195,7 +225,8 @@ int main(int argc, char** argv) {
     platform::qt::InstallBackend();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

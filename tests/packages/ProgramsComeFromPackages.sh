@@ -8,7 +8,7 @@ list=$1
 # What the real-window, print and benchmark runs start.
 programs=(
   Xvfb openbox xdotool xprop xwininfo import
-  cupsd lpadmin lpstat cupsenable cupsaccept
+  cupsd lpadmin lpstat cupsenable cupsaccept cupsdisable cupsreject cancel ipptool
   pdftotext pdfinfo pdftoppm
   hyperfine
 )

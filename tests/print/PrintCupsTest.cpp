@@ -458,6 +458,37 @@ TEST_F(Print, LargePrintIsTurnedAndStaysOnThePage) {
     EXPECT_TRUE(wavelengthTurned);
 }
 
+// A queue that rejects jobs gets none and the program goes on; a disabled one holds the job,
+// as CUPS holds any client's, until it is enabled again.
+TEST_F(Print, RejectingQueueGetsNoJobDisabledQueueHoldsIt) {
+    const std::string profile = WriteProfile("Office", "LPT1;CUPS;QUEUE2;;");
+    Shell("cupsreject QUEUE2 2>&1");
+    {
+        Program program({{"VELTRA_PROFILE", profile}});
+        std::string state = program.SendAndState(ToPlot + "menu 10\n");
+        EXPECT_NE(state.find("TextMode: false"), std::string::npos);
+        EXPECT_NE(state.find("Printing: false"), std::string::npos);
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+    }
+    Shell("cupsaccept QUEUE2 2>&1");
+    EXPECT_TRUE(Jobs("QUEUE2").empty());
+
+    Shell("cupsdisable QUEUE2 2>&1");
+    {
+        Program program({{"VELTRA_PROFILE", profile}});
+        program.SendAndState(ToPlot + "menu 10\n");
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+    }
+    std::vector<Job> held = Jobs("QUEUE2");
+    Shell("cupsenable QUEUE2 2>&1");
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].name, "VELTRA");
+    EXPECT_EQ(held[0].state, "pending");
+    EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{"QUEUE2", 1}}));
+}
+
 // A spooler that does not answer, or is gone, ends the print quietly and soon.
 TEST_F(Print, UnreachableSpoolerEndsThePrintQuietly) {
     std::string gone = CupsDir() + "/gone.sock";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -93,22 +94,36 @@ TEST(Console, FontCellsFollowTheScreenWidth) {
 
 TEST(Console, EachCharacterInksOnlyItsOwnCellBlackOnWhite) {
     std::string png = scenario::TempPath("cells.png");
-    auto r = scenario::Run("grab " + png + "\n");
+    scenario::Run("grab " + png + "\n");
     auto img = scenario::ReadPng(png);
     ASSERT_EQ(img.width, 640);
-    const std::string row2 = "Enter list of temperatures to be shown, (up to 10), or blank line to quit.";
+    const std::string rows[] = {"Temperatures are assumed Kelvin unless followed immediately",
+                                "  by C or F for Celsius or Fahrenheit.",
+                                "Enter list of temperatures to be shown, (up to 10), or blank line to quit."};
     const int w = 8, h = 16;
-    for (int k = 1; k <= 80; ++k) {
-        int ink = 0, outside = 0;
-        for (int y = 2 * h; y < 3 * h; ++y)
-            for (int x = (k - 1) * w; x < k * w; ++x) ink += img.Dark(x, y);
-        (void)outside;
-        bool blank = k > static_cast<int>(row2.size()) || row2[k - 1] == ' ';
-        SCOPED_TRACE(k);
-        if (blank)
-            EXPECT_EQ(ink, 0);
-        else
-            EXPECT_GT(ink, 0);
+    // A cell reaches from the descent below its baseline up to the cell height: DejaVu Sans Mono's
+    // descent is 483 of its 2384 units of ascent plus descent.
+    const int descent = static_cast<int>(std::lround(h * 483.0 / 2384));
+    auto nonWhite = [&](int x, int y) {
+        const unsigned char* p = &img.rgb[(static_cast<std::size_t>(y) * img.width + x) * 3];
+        return p[0] < 250 || p[1] < 250 || p[2] < 250;
+    };
+    for (int r = 0; r < 3; ++r) {
+        for (int k = 1; k <= 80; ++k) {
+            int ink = 0, dark = 0;
+            for (int y = h * r + descent; y < h * (r + 1) + descent; ++y) {
+                for (int x = (k - 1) * w; x < k * w; ++x) {
+                    ink += nonWhite(x, y);
+                    dark += img.Dark(x, y);
+                }
+            }
+            bool blank = k > static_cast<int>(rows[r].size()) || rows[r][k - 1] == ' ';
+            SCOPED_TRACE("row " + std::to_string(r) + " column " + std::to_string(k));
+            if (blank)
+                EXPECT_EQ(ink, 0);  // nothing of a neighbour, above or below, reaches into it
+            else
+                EXPECT_GT(dark, 0);
+        }
     }
     // Whatever is not ink is pure white: no theme colour.
     const unsigned char* p = &img.rgb[(static_cast<std::size_t>(390) * img.width + 600) * 3];

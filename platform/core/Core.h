@@ -25,6 +25,9 @@ struct MenuItemModel {
     std::string text;
 };
 
+// A cursor width or height of 0 means the system's nominal thickness, in pels.
+constexpr LONG NominalCursorThickness = 2;
+
 struct CursorModel {
     bool exists = false;
     bool shown = false;

@@ -9,6 +9,7 @@
 
 #include "core/Backend.h"
 #include "core/Core.h"
+#include "core/DeviceContext.h"
 #include "core/Handles.h"
 #include "pm/win.h"
 
@@ -122,9 +123,8 @@ BOOL WinEndPaint(HPS hps) {
 }
 
 HPS GpiCreatePS(HAB, HDC hdc, const SIZEL* size, ULONG options) {
-    if (!hdc || !DcDevice(hdc)) {
-        // A device context without a device yet (a printer before its document) still takes a space.
-    }
+    // A device context without a device yet (a printer before its document) still takes a space.
+    if (!FindDc(hdc)) return NULLHANDLE;
     PresentationSpace& ps = NewPs(NULLHANDLE, hdc);
     if (size) {
         ps.state.page = *size;

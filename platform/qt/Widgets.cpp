@@ -21,7 +21,6 @@ namespace platform::qt {
 namespace {
 
 constexpr int kMaxImageSide = 16384;
-constexpr int kNominalCursorThickness = 2;
 
 QString MenuText(const std::string& text) {
     // "~" marks the mnemonic; Qt marks it with "&".
@@ -119,8 +118,8 @@ void ClientWidget::paintEvent(QPaintEvent*) {
     Window* w = core::FindWindow(client_);
     if (w && w->cursor.exists && w->cursor.shown && flashOn_) {
         const CursorModel& c = w->cursor;
-        int cw = c.cx > 0 ? c.cx : kNominalCursorThickness;
-        int ch = c.cy > 0 ? c.cy : kNominalCursorThickness;
+        int cw = c.cx > 0 ? c.cx : NominalCursorThickness;
+        int ch = c.cy > 0 ? c.cy : NominalCursorThickness;
         // The cursor inverts what lies under it.
         p.setCompositionMode(QPainter::CompositionMode_Difference);
         p.fillRect(QRect(c.x, height() - c.y - ch, cw, ch), Qt::white);

@@ -67,7 +67,9 @@ void State() {
     const platform::Window* w = platform::core::FindWindow(ClientWindow);
     if (w && w->cursor.exists) {
         const auto& c = w->cursor;
-        o << "Cursor: " << c.x << " " << c.y << " " << (c.cx > 0 ? c.cx : 2) << " " << (c.cy > 0 ? c.cy : 2) << "\n";
+        const LONG nominal = platform::NominalCursorThickness;
+        o << "Cursor: " << c.x << " " << c.y << " " << (c.cx > 0 ? c.cx : nominal) << " " << (c.cy > 0 ? c.cy : nominal)
+          << "\n";
     } else {
         o << "Cursor: none\n";
     }

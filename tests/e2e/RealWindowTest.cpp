@@ -362,6 +362,23 @@ TEST(RealWindow, EditedLineShowsAsOffscreenAndSurvivesTheSystemMenu) {
         EXPECT_TRUE(WaitFor([&] { return !program.VisibleWindows().count(popup); }, milliseconds(5000)))
             << "Esc left the pull-down open";
     }
+    // A click on the menu button at the top left opens it too.
+    const auto beforeClick = program.VisibleWindows();
+    std::string clicked;
+    x.X({"xdotool", "mousemove", "--window", program.Window(), "10", "10", "click", "1"});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& id : program.VisibleWindows())
+                if (!beforeClick.count(id)) clicked = id;
+            return !clicked.empty();
+        },
+        milliseconds(5000)))
+        << "a click on the menu button opened no pull-down";
+    if (!clicked.empty()) {
+        program.Play({{Step::Key, "Esc"}});
+        EXPECT_TRUE(WaitFor([&] { return !program.VisibleWindows().count(clicked); }, milliseconds(5000)))
+            << "Esc left the clicked pull-down open";
+    }
     ASSERT_TRUE(program.Process().Running()) << "the program ended while the menu was open\n"
                                              << program.Log();
     EXPECT_TRUE(WaitFor(

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -343,42 +344,29 @@ TEST(RealWindow, EditedLineShowsAsOffscreenAndSurvivesTheSystemMenu) {
         EXPECT_GT(WhiteShare(*client), 0.9);
     }
 
-    // F10 opens the system menu's pull-down, a window of its own; Esc closes it and
-    // reaches neither the line (Esc would end it) nor the dialogue.
-    const auto before = program.VisibleWindows();
-    std::string popup;
-    program.Play({{Step::Key, "F10"}});
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            for (const std::string& id : program.VisibleWindows())
-                if (!before.count(id)) popup = id;
-            return !popup.empty();
-        },
-        milliseconds(5000)))
-        << "F10 opened no pull-down";
-    if (!popup.empty()) {
+    // F10, and a click on the menu button at the top left, open the system menu's pull-down, a
+    // window of its own; Esc closes it and reaches neither the line (Esc would end it) nor the dialogue.
+    const auto opensPullDown = [&](const std::function<void()>& open, const char* how) {
+        const auto before = program.VisibleWindows();
+        std::string popup;
+        open();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                for (const std::string& id : program.VisibleWindows())
+                    if (!before.count(id)) popup = id;
+                return !popup.empty();
+            },
+            milliseconds(5000)))
+            << how << " opened no pull-down";
+        if (popup.empty()) return;
         EXPECT_NE(x.X({"xwininfo", "-id", popup}).out.find("IsViewable"), std::string::npos);
         program.Play({{Step::Key, "Esc"}});
         EXPECT_TRUE(WaitFor([&] { return !program.VisibleWindows().count(popup); }, milliseconds(5000)))
-            << "Esc left the pull-down open";
-    }
-    // A click on the menu button at the top left opens it too.
-    const auto beforeClick = program.VisibleWindows();
-    std::string clicked;
-    x.X({"xdotool", "mousemove", "--window", program.Window(), "10", "10", "click", "1"});
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            for (const std::string& id : program.VisibleWindows())
-                if (!beforeClick.count(id)) clicked = id;
-            return !clicked.empty();
-        },
-        milliseconds(5000)))
-        << "a click on the menu button opened no pull-down";
-    if (!clicked.empty()) {
-        program.Play({{Step::Key, "Esc"}});
-        EXPECT_TRUE(WaitFor([&] { return !program.VisibleWindows().count(clicked); }, milliseconds(5000)))
-            << "Esc left the clicked pull-down open";
-    }
+            << "Esc left the pull-down open after " << how;
+    };
+    opensPullDown([&] { program.Play({{Step::Key, "F10"}}); }, "F10");
+    opensPullDown([&] { x.X({"xdotool", "mousemove", "--window", program.Window(), "10", "10", "click", "1"}); },
+                  "a click on the menu button");
     ASSERT_TRUE(program.Process().Running()) << "the program ended while the menu was open\n"
                                              << program.Log();
     EXPECT_TRUE(WaitFor(

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/Core.h"
@@ -35,7 +36,15 @@ QSize ShellClientSize(int screenWidth) {
 }  // namespace
 
 bool QtBackend::Initialize() {
-    if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
+    if (!QApplication::instance()) {
+        // Without a display Qt would abort the process; the program reports it instead.
+        auto set = [](const char* name) {
+            const char* v = std::getenv(name);
+            return v && *v;
+        };
+        if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
     QApplication::setQuitOnLastWindowClosed(false);
     return true;
 }

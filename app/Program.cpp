@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "app/Dialogue.h"
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "app/WindowProc.h"
 #include "console/Console.h"
 

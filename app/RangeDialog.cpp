@@ -1,7 +1,7 @@
 #include "app/RangeDialog.h"
 
 #include "app/Program.h"
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "app/WindowProc.h"
 #include "console/Console.h"
 #include "console/LineInput.h"

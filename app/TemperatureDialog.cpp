@@ -1,7 +1,7 @@
 #include "app/TemperatureDialog.h"
 
 #include "app/Program.h"
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "numerics/NumberText.h"

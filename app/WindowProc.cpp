@@ -1,6 +1,6 @@
 #include "app/WindowProc.h"
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "graph/DrawPlot.h"

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "app/Program.h"
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "app/TemperatureDialog.h"
 #include "app/WindowProc.h"
 #include "console/Console.h"

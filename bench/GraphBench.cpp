@@ -17,7 +17,7 @@
 #include <numbers>
 #include <string>
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "core/CodePage437.h"
 #include "core/DeviceContext.h"
 #include "core/Recording.h"
@@ -142,7 +142,7 @@ void Replay(QPainter& p, const std::vector<platform::Record>& records, int w, in
                 p.setTransform(t);
                 p.setFont(font);
                 p.setPen(colour(r.color));
-                std::string utf8 = platform::Cp437TextToUtf8(r.text);
+                std::string utf8 = platform::Cp437ToUtf8(r.text);
                 p.drawText(QPointF(0, 0),
                            QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
                 break;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "platform/qt/Runtime.h"
 #include "print/PrintPlot.h"
 

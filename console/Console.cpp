@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 
 String255 ScreenLines[ScreenRows];
 std::int16_t CursorRow = 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "console/Console.h"
 
 String255 EditText;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "graph/PlotFrame.h"
 #include "numerics/DecimalLog.h"
 #include "numerics/NumberText.h"

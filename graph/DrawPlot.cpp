@@ -1,6 +1,6 @@
 #include "graph/DrawPlot.h"
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "graph/Curves.h"
 #include "graph/PlotFrame.h"
 

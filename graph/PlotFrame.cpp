@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "numerics/DecimalLog.h"
 #include "numerics/NumberText.h"
 #include "numerics/Text.h"

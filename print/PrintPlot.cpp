@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "graph/DrawPlot.h"
 
 char DriverName[NameBufferSize];

@@ -1,7 +1,7 @@
 #pragma once
-// Code page 437, the program's single-byte character set, as Unicode: the one table of the platform.
-// 0xE6 is the micro sign U+00B5 (not Greek mu), as the titles need. Header only, so that the core (the
-// recording) and the backend (drawing, keys) read the same table.
+// Code page 437, the program's single-byte character set, as Unicode: the one table of the platform,
+// read by the core (the recording) and the backend (drawing, keys, window texts) alike.
+// 0xE6 is the micro sign U+00B5 (not Greek mu), as the titles need.
 
 #include <string>
 
@@ -43,39 +43,13 @@ inline constexpr char16_t Cp437Table[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Every character of the table lies in the Basic Multilingual Plane: one to three UTF-8 bytes.
-inline void AppendUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-}
-
-inline std::string Cp437TextToUtf8(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (unsigned char c : text) AppendUtf8(out, Cp437Table[c]);
-    return out;
-}
-
+// Every byte as its Unicode character, in UTF-8: what the recording and the window's texts show.
+std::string Cp437ToUtf8(const std::string& text);
+// The same, with control codes as blanks: what is drawn, since a control code is never a glyph.
+std::string Cp437ToPrintableUtf8(const std::string& text);
+// The code page 437 form of a Unicode character, or -1 when it has none.
+int UnicodeToCp437(char32_t u);
 // The characters of a UTF-8 text; a malformed byte stands for itself.
-inline std::u32string DecodeUtf8(const std::string& s) {
-    std::u32string v;
-    for (std::size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-        char32_t u = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k < len && i + k < s.size(); ++k) u = (u << 6) | (s[i + k] & 0x3F);
-        i += len;
-        v.push_back(u);
-    }
-    return v;
-}
+std::u32string DecodeUtf8(const std::string& s);
 
 }  // namespace platform

@@ -128,7 +128,7 @@ std::string RecordJson(const Record& r) {
             out += "{\"op\":\"text\",\"at\":";
             Point(out, r.points.at(0));
             out += ",\"text\":";
-            String(out, Cp437TextToUtf8(r.text));
+            String(out, Cp437ToUtf8(r.text));
             out += ",\"angle\":[";
             out += std::to_string(r.angle.x);
             out += ',';

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/CodePage437.h"
 #include "qt/Fonts.h"
 
 namespace platform::qt {
@@ -186,7 +187,7 @@ void CairoDevice::OutlineText(cairo_t* cr, const TextRun& run) {
     cairo_matrix_t fm;
     cairo_matrix_init_scale(&fm, bx, -by);  // glyph space has y down; the world has y up
     cairo_set_font_matrix(cr, &fm);
-    std::string utf8 = Utf8FromCp437(run.text);
+    std::string utf8 = Cp437ToPrintableUtf8(run.text);
     if (run.opaque) {
         cairo_text_extents_t te;
         cairo_text_extents(cr, utf8.c_str(), &te);

@@ -8,8 +8,8 @@
 #include <map>
 #include <memory>
 
+#include "core/CodePage437.h"
 #include "pm/gpi.h"
-#include "qt/CodePage437.h"
 
 namespace platform::qt {
 namespace {
@@ -51,7 +51,7 @@ Face MakeFace(const FaceKey& key) {
     cairo_scaled_font_extents(scaled, &fe);
     // Glyph indexes do not depend on the size: look each character up once.
     for (int c = 0; c < 256; ++c) {
-        std::string utf8 = Utf8FromCp437(std::string(1, static_cast<char>(c)));
+        std::string utf8 = Cp437ToPrintableUtf8(std::string(1, static_cast<char>(c)));
         cairo_glyph_t* glyph = nullptr;
         int count = 0;
         if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyph,
@@ -109,15 +109,6 @@ double OutlineAdvance(const Face& face, const std::string& utf8) {
     cairo_scaled_font_text_extents(scaled, utf8.c_str(), &te);
     cairo_scaled_font_destroy(scaled);
     return te.x_advance / kReferenceSize;
-}
-
-std::string Utf8FromCp437(const std::string& text) {
-    std::string printable = text;
-    for (char& c : printable) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) c = ' ';  // control codes are never drawn
-    }
-    return Cp437ToUtf8(printable);
 }
 
 }  // namespace platform::qt

@@ -32,6 +32,4 @@ LONG FixedPitchDescent(const FATTRS& font);
 // Advance of an outline text at em size 1 (to be scaled by the character box width).
 double OutlineAdvance(const Face& face, const std::string& utf8);
 
-std::string Utf8FromCp437(const std::string& text);
-
 }  // namespace platform::qt

@@ -1,7 +1,7 @@
 #include "qt/KeyMap.h"
 
 #include "pm/win.h"
-#include "qt/CodePage437.h"
+#include "core/CodePage437.h"
 
 namespace platform::qt {
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/CodePage437.h"
 #include "core/Core.h"
 #include "pm/gpi.h"
 #include "pm/win.h"
-#include "qt/CodePage437.h"
 #include "qt/Fonts.h"
 
 namespace platform::qt {
@@ -22,8 +22,7 @@ char arg0[] = "veltra";
 char* argv[] = {arg0, nullptr};
 
 QString FromCp437(const std::string& text) {
-    std::u16string u = Cp437ToUtf16(text);
-    return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+    return QString::fromStdString(Cp437ToUtf8(text));
 }
 
 // The shell's client size: 80 × 25 cells of the console font the screen width gives.
@@ -184,7 +183,7 @@ TextMeasure QtBackend::MeasureText(const FATTRS& font, const SIZEF& box, const s
     TextMeasure m;
     if (font.fsFontUse & FATTR_FONTUSE_OUTLINE) {
         double bx = box.cx / 65536.0, by = box.cy / 65536.0;
-        m.advance = OutlineAdvance(face, Utf8FromCp437(text)) * bx;
+        m.advance = OutlineAdvance(face, Cp437ToPrintableUtf8(text)) * bx;
         m.ascent = face.ascent * by;
         m.descent = face.descent * by;
         return m;

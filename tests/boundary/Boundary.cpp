@@ -8,8 +8,20 @@
 
 namespace boundary {
 
-const std::vector<std::string> ProgramFolders = {"app", "console", "numerics", "graph", "print"};
-const std::vector<std::string> PlatformFolders = {"platform/core", "platform/include"};
+const std::vector<Layer> Layers = {
+    // The program: each folder sees only the folders below it.
+    {"numerics", "numerics", 0, true},
+    {"shared", "shared", 1, true},
+    {"console", "console", 2, true},
+    {"graph", "graph", 2, true},
+    {"print", "print", 3, true},
+    {"app", "app", 4, true},
+    // The platform: face < core < backend < test support.
+    {"platform/include/pm", "pm", 0, false},
+    {"platform/core", "core", 1, false},
+    {"platform/qt", "qt", 2, false},
+    {"platform/testing", "testing", 3, false},
+};
 
 namespace {
 
@@ -157,9 +169,20 @@ const std::set<std::string> StandardHeaders = {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-bool Under(const std::string& relative, const std::vector<std::string>& folders) {
-    return std::any_of(folders.begin(), folders.end(),
-                       [&](const std::string& f) { return StartsWith(relative, f + "/"); });
+// The layer a file lies in, or null for a file no rule covers.
+const Layer* LayerOfFile(const std::string& relative) {
+    for (const Layer& l : Layers)
+        if (StartsWith(relative, l.folder + "/")) return &l;
+    return nullptr;
+}
+
+// The layer a quoted include names ("console/Console.h", "platform/core/Core.h", "pm/win.h"), or null.
+const Layer* LayerOfInclude(const std::string& name) {
+    for (const Layer& l : Layers) {
+        if (StartsWith(name, l.folder + "/")) return &l;
+        if (!l.program && StartsWith(name, l.prefix + "/")) return &l;
+    }
+    return nullptr;
 }
 
 // Headers that only the backend may see: the windowing toolkit, drawing, fonts, spooler, display.
@@ -171,16 +194,6 @@ bool BackendHeader(const std::string& name, bool angled) {
     if (angled && !name.empty() && name[0] == 'q') return true;
     return std::any_of(std::begin(prefixes), std::end(prefixes),
                        [&](const char* p) { return StartsWith(name, p); });
-}
-
-bool ProgramHeader(const std::string& name, bool angled, const std::vector<std::string>& siblings) {
-    if (StartsWith(name, "pm/")) return true;
-    if (angled) return StandardHeaders.count(name) > 0;
-    for (const std::string& folder : ProgramFolders)
-        if (StartsWith(name, folder + "/")) return true;
-    // A header of the same folder, named without its folder.
-    return name.find('/') == std::string::npos &&
-           std::find(siblings.begin(), siblings.end(), name) != siblings.end();
 }
 
 // The text with its comments blanked out, line breaks kept, so that a commented-out include is no include.
@@ -226,8 +239,9 @@ std::string WithoutComments(const std::string& text) {
 std::vector<Violation> CheckFile(const std::string& relative, const std::string& text,
                                  const std::vector<std::string>& siblings) {
     std::vector<Violation> found;
-    const bool program = Under(relative, ProgramFolders);
-    if (!program && !Under(relative, PlatformFolders)) return found;
+    const Layer* self = LayerOfFile(relative);
+    if (!self) return found;
+    const bool backend = self->folder == "platform/qt" || self->folder == "platform/testing";
     static const std::regex include(R"re(^\s*#\s*include\s*(.*?)\s*$)re");
     static const std::regex delimited(R"re(^(<([^>]*)>|"([^"]*)").*)re");
     std::istringstream in(WithoutComments(text));
@@ -245,11 +259,38 @@ std::vector<Violation> CheckFile(const std::string& relative, const std::string&
         const bool angled = d[2].matched;
         const std::string name = angled ? d[2].str() : d[3].str();
         const std::string shown = angled ? "<" + name + ">" : "\"" + name + "\"";
-        if (BackendHeader(name, angled))
-            found.push_back({relative, number, shown, "a backend header outside platform/qt"});
-        else if (program && !ProgramHeader(name, angled, siblings))
-            found.push_back({relative, number, shown,
-                             "a program folder includes only pm/, program folders and the standard library"});
+        auto violation = [&](const std::string& rule) { found.push_back({relative, number, shown, rule}); };
+        if (angled) {
+            if (BackendHeader(name, angled) && !backend)
+                violation("a backend header outside platform/qt");
+            else if ((self->program || self->prefix == "pm") && !StandardHeaders.count(name) &&
+                     !BackendHeader(name, angled))
+                violation("the program and the face include only the standard library's angled headers");
+            continue;
+        }
+        if (BackendHeader(name, angled) && !backend) {
+            violation("a backend header outside platform/qt");
+            continue;
+        }
+        const Layer* target = LayerOfInclude(name);
+        if (!target) {
+            // A header of the same folder, named without its folder.
+            const bool sibling = name.find('/') == std::string::npos &&
+                                 std::find(siblings.begin(), siblings.end(), name) != siblings.end();
+            if (!sibling && (self->program || !backend))
+                violation("an include that names no folder of the program or the platform");
+            continue;
+        }
+        if (target == self) continue;
+        // The face is the program's view of the platform; nothing else of the platform is.
+        if (self->program != target->program && !(self->program && target->prefix == "pm")) {
+            violation(self->program ? "the program sees the platform only through its face (pm/)"
+                                    : "the platform never includes the program");
+        } else if (target->rank >= self->rank) {
+            violation(target->rank == self->rank ? "a sideways include between folders of one level"
+                                                 : "an upward include: " + self->folder + " is below " +
+                                                       target->folder);
+        }
     }
     return found;
 }
@@ -260,9 +301,8 @@ std::vector<Violation> CheckTree(const std::filesystem::path& sourceDir, int& sc
                                                      ".cpp", ".cxx", ".ipp", ".inl", ".tpp"};
     std::vector<Violation> found;
     scanned = 0;
-    std::vector<std::string> folders = ProgramFolders;
-    folders.insert(folders.end(), PlatformFolders.begin(), PlatformFolders.end());
-    for (const std::string& folder : folders) {
+    for (const Layer& layer : Layers) {
+        const std::string& folder = layer.folder;
         if (!fs::is_directory(sourceDir / folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(sourceDir / folder)) {
             if (!entry.is_regular_file() || !extensions.count(entry.path().extension().string())) continue;

@@ -3,8 +3,9 @@
 // - outside the Qt backend nothing includes a Qt, cairo, CUPS, fontconfig,
 //   FreeType or X header, since those are in the default include path and the
 //   compiler would not stop it;
-// - the program's own folders include only the platform's face ("pm/…"), each
-//   other's headers and the standard library.
+// - the program's own folders include only the platform's face ("pm/…"), the
+//   folders below them and the standard library;
+// - the platform's parts include only the parts below them: face < core < backend.
 
 #include <filesystem>
 #include <string>
@@ -19,9 +20,16 @@ struct Violation {
     std::string rule;
 };
 
-// Folders the rules cover, relative to the source folder.
-extern const std::vector<std::string> ProgramFolders;   // both rules
-extern const std::vector<std::string> PlatformFolders;  // the first rule only
+// A folder the rules cover and its place in the order of layers. A file may include its own
+// folder and the folders of lower rank on its side (program or platform); the program reaches the
+// platform only through the face.
+struct Layer {
+    std::string folder;  // relative to the source folder
+    std::string prefix;  // how an include names it without the folder ("pm/…", "core/…")
+    int rank;
+    bool program;
+};
+extern const std::vector<Layer> Layers;
 
 // Checks one file. relative is its path under the source folder ("console/Console.cpp");
 // siblings are the names of the files beside it, which a bare quoted include may name.

@@ -52,7 +52,7 @@ TEST(Boundary, RulesOnIncludeLines) {
         {"bench/NumericsBench.cpp", "#include <benchmark/benchmark.h>\n", false},
         // The program's folders: the face, each other, the standard library.
         {"app/Program.cpp",
-         "#include \"pm/pm.h\"\n#include \"app/Shared.h\"\n#include \"console/Console.h\"\n", false},
+         "#include \"pm/pm.h\"\n#include \"shared/Shared.h\"\n#include \"console/Console.h\"\n", false},
         {"graph/DrawPlot.cpp", "#include \"numerics/Text.h\"\n#include <cmath>\n#include <string_view>\n",
          false},
         {"numerics/NumberText.cpp", "#include \"Text.h\"\n", false},  // beside it
@@ -69,6 +69,28 @@ TEST(Boundary, RulesOnIncludeLines) {
         // platform/core may use the system's C interfaces, just not the backend's.
         {"platform/core/Profile.cpp",
          "#include <unistd.h>\n#include <sys/stat.h>\n#include \"core/Core.h\"\n", false},
+        // The program's folders in their order: numerics < shared < console, graph < print < app.
+        {"print/PrintPlot.cpp", "#include \"graph/DrawPlot.h\"\n#include \"shared/Shared.h\"\n", false},
+        {"app/WindowProc.cpp", "#include \"print/PrintPlot.h\"\n#include \"numerics/Text.h\"\n", false},
+        {"numerics/NumberText.cpp", "#include \"app/Dialogue.h\"\n", true},
+        {"numerics/Radiation.cpp", "#include \"shared/Shared.h\"\n", true},
+        {"shared/Shared.h", "#include \"console/Console.h\"\n", true},
+        {"graph/Curves.cpp", "#include \"console/Console.h\"\n", true},
+        {"console/Console.cpp", "#include \"graph/DrawPlot.h\"\n", true},
+        {"graph/DrawPlot.cpp", "#include \"print/PrintPlot.h\"\n", true},
+        {"print/PrintPlot.cpp", "#include \"app/WindowProc.h\"\n", true},
+        // The platform's parts in their order: face < core < backend < test support.
+        {"platform/include/pm/win.h", "#include \"pm/types.h\"\n#include <cstdint>\n", false},
+        {"platform/include/pm/win.h", "#include \"core/Core.h\"\n", true},
+        {"platform/include/pm/gpi.h", "#include <unistd.h>\n", true},
+        {"platform/core/Queue.cpp", "#include \"qt/QtBackend.h\"\n", true},
+        {"platform/core/Queue.cpp", "#include \"platform/qt/Widgets.h\"\n", true},
+        {"platform/core/Menu.cpp", "#include \"testing/Driver.h\"\n", true},
+        {"platform/core/Menu.cpp", "#include \"shared/Shared.h\"\n", true},
+        {"platform/qt/Widgets.cpp", "#include \"core/Core.h\"\n#include \"pm/win.h\"\n", false},
+        {"platform/qt/Widgets.cpp", "#include \"testing/Driver.h\"\n", true},
+        {"platform/testing/Driver.cpp", "#include \"qt/Widgets.h\"\n#include <QWidget>\n", false},
+        {"platform/testing/Driver.cpp", "#include \"console/Console.h\"\n", true},
         // Comments are not includes.
         {"console/Console.cpp", "// #include <QWidget>\n/* #include <cairo.h>\n#include <cups/cups.h> */\n",
          false},

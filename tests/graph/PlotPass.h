@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "graph/DrawPlot.h"
 #include "numerics/Radiation.h"
 #include "platform/core/PresentationSpace.h"

@@ -64,8 +64,8 @@ TEST(Recording, CodePage437Table) {
     EXPECT_EQ(platform::Cp437Table[0xE6], u'\u00b5');
     EXPECT_EQ(platform::Cp437Table[0xF8], u'\u00b0');
     EXPECT_EQ(platform::Cp437Table[0xFD], u'\u00b2');
-    EXPECT_EQ(platform::Cp437TextToUtf8("\xC9\xDB"), "\u2554\u2588");
-    EXPECT_EQ(platform::Cp437TextToUtf8("A"), "A");
+    EXPECT_EQ(platform::Cp437ToUtf8("\xC9\xDB"), "\u2554\u2588");
+    EXPECT_EQ(platform::Cp437ToUtf8("A"), "A");
 }
 
 TEST(Recording, LinesOutsidePathsAndPolylines) {

@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "platform/core/Printing.h"
 #include "platform/core/Profile.h"
 #include "print/PrintPlot.h"

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "app/Program.h"
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "platform/core/CodePage437.h"
 #include "platform/core/Core.h"
-#include "platform/qt/CodePage437.h"
 #include "platform/qt/Testing.h"
 #include "pm/run.h"
 #include "tests/support/PlotRecord.h"
@@ -22,7 +21,7 @@ namespace drive {
 namespace {
 
 namespace t = platform::qt::testing;
-using platform::qt::Cp437ToUtf8;
+using platform::Cp437ToUtf8;
 
 std::istream* in = nullptr;
 std::ostream* out = nullptr;

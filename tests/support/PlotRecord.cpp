@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/Shared.h"
+#include "shared/Shared.h"
 #include "graph/DrawPlot.h"
 #include "platform/core/Recording.h"
 

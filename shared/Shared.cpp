@@ -1,4 +1,4 @@
-#include "app/Shared.h"
+#include "shared/Shared.h"
 
 HAB AnchorBlock = NULLHANDLE;
 HMQ MessageQueue = NULLHANDLE;

@@ -18,16 +18,17 @@
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "core/Core.h"
+#include "core/Queue.h"
 #include "numerics/NumberText.h"
 #include "numerics/Radiation.h"
 #include "pm/pm.h"
 #include "qt/QtBackend.h"
 #include "qt/Runtime.h"
-#include "qt/Testing.h"
+#include "testing/QtDriver.h"
 
 namespace {
 
-namespace t = platform::qt::testing;
+namespace t = platform::testing;
 
 constexpr int ShellWidth = 720, ShellHeight = 500;  // the shell's client at a 1920-pel screen
 

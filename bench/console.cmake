@@ -5,6 +5,6 @@ if(VELTRA_WITH_QT)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(CONSOLE_BENCH_CAIRO REQUIRED IMPORTED_TARGET cairo)
   veltra_add_bench(console_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConsoleBench.cpp
-    LIBS veltra_app console platform_qt veltra_shared numerics Qt6::Widgets PkgConfig::CONSOLE_BENCH_CAIRO)
+    LIBS veltra_app console platform_driver veltra_shared numerics Qt6::Widgets PkgConfig::CONSOLE_BENCH_CAIRO)
   target_include_directories(console_bench PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
 endif()

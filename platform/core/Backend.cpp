@@ -3,6 +3,7 @@
 
 #include "core/Backend.h"
 
+#include "core/Core.h"
 #include "core/Device.h"
 
 namespace platform {
@@ -10,21 +11,23 @@ namespace {
 
 class HeadlessBackend final : public Backend {
 public:
-    bool Initialize() override { return true; }
+    bool Initialize(EventSink&) override { return true; }
     void Terminate() override {}
     void Pump(bool) override {}
     void CreateFrame(HWND, HWND, bool) override {}
     void SetTitle(HWND, const std::string&) override {}
     void DestroyFrame(HWND) override {}
     void FrameCommand(HWND, USHORT) override {}
-    void MenuChanged(HWND) override {}
+    void SetMenu(HWND, const std::vector<MenuEntry>&) override {}
     Device* ClientDevice(HWND) override { return nullptr; }
     void ClientUpdate(HWND) override {}
-    void CursorChanged(HWND) override {}
+    void SetCursor(HWND, const CursorShape&) override {}
     LONG ScreenWidth() override { return 800; }
     LONG ScreenHeight() override { return 800; }
-    void OpenMessageBox(HWND, const std::string&, const std::string&, ULONG) override {}
-    bool MessageBoxOpen() override { return false; }
+    // Nobody sees the box: it is answered at once.
+    void OpenMessageBox(HWND, const std::string&, const std::string&, ULONG) override {
+        core::Events().MessageBoxClosed();
+    }
     void FontMetrics(const FATTRS& font, FONTMETRICS& out) override {
         out = FONTMETRICS{};
         out.lMaxBaselineExt = font.lMaxBaselineExt;
@@ -43,6 +46,13 @@ std::unique_ptr<Backend>& Current() {
 }  // namespace
 
 Backend& GetBackend() { return *Current(); }
-void SetBackend(std::unique_ptr<Backend> backend) { Current() = std::move(backend); }
+void SetBackend(std::unique_ptr<Backend> backend) {
+    Current() = backend ? std::move(backend) : std::make_unique<HeadlessBackend>();
+}
+std::unique_ptr<Backend> TakeBackend() {
+    std::unique_ptr<Backend> taken = std::move(Current());
+    Current() = std::make_unique<HeadlessBackend>();
+    return taken;
+}
 
 }  // namespace platform

@@ -1,10 +1,11 @@
 #pragma once
-// What the core asks of a windowing backend. The core keeps every rule the
-// program relies on; a backend only moves pixels, pages and events.
+// What the core asks of a windowing backend, and what the backend reports back. The
+// core keeps every rule the program relies on and tells the backend what to show; the
+// backend only moves pixels, pages and events, and never reads the core's records.
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pm/types.h"
 
@@ -18,33 +19,66 @@ struct TextMeasure {
     double descent = 0;   // world units below it (positive)
 };
 
+// One item of a frame's system menu as the user sees it.
+struct MenuEntry {
+    USHORT id = 0;
+    bool separator = false;
+    bool enabled = true;
+    std::string text;  // code page 437, "~" before the mnemonic
+};
+
+// The text cursor of a client window, in pels from the bottom left.
+struct CursorShape {
+    bool exists = false;
+    bool shown = false;  // drawn only when it exists and is shown
+    bool flashing = false;
+    LONG x = 0, y = 0, cx = 0, cy = 0;  // the drawn size: never 0
+};
+
+// What the window system reports, delivered to the core.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    // The client area now has this size: sends WM_SIZE and, under CS_SIZEREDRAW, invalidates.
+    virtual void ClientResized(HWND client, LONG cx, LONG cy) = 0;
+    // A key event as WM_CHAR parameters; false when the program does not take it now
+    // (a message box is open).
+    virtual bool Key(HWND client, MPARAM mp1, MPARAM mp2) = 0;
+    // The window manager's close.
+    virtual void CloseRequested(HWND frame) = 0;
+    // A click on an item of the frame's system menu.
+    virtual void MenuItemChosen(HWND frame, USHORT id) = 0;
+    virtual void MessageBoxClosed() = 0;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
 
-    // Application lifetime.
-    virtual bool Initialize() = 0;
+    // Application lifetime; events arrive at the sink from then on.
+    virtual bool Initialize(EventSink& events) = 0;
     virtual void Terminate() = 0;
 
-    // Takes in what the window system has queued; with wait, blocks until something arrives.
+    // Takes in what the window system has queued; with wait, blocks until something arrives
+    // (the core asks to wait only when its loop has nothing to take).
     virtual void Pump(bool wait) = 0;
 
     // Windows. CreateFrame makes the frame and client widgets, gives the client its
-    // shell size (reported through core::ClientResized) and shows the frame.
+    // shell size (reported through the sink) and shows the frame.
     virtual void CreateFrame(HWND frame, HWND client, bool visible) = 0;
     virtual void SetTitle(HWND frame, const std::string& text) = 0;
     virtual void DestroyFrame(HWND frame) = 0;
     virtual void FrameCommand(HWND frame, USHORT sysCommand) = 0;  // restore, minimize, maximize
-    virtual void MenuChanged(HWND frame) = 0;
+    virtual void SetMenu(HWND frame, const std::vector<MenuEntry>& items) = 0;
     virtual Device* ClientDevice(HWND client) = 0;
     virtual void ClientUpdate(HWND client) = 0;  // the image changed: show it
-    virtual void CursorChanged(HWND client) = 0;
+    virtual void SetCursor(HWND client, const CursorShape& cursor) = 0;
     virtual LONG ScreenWidth() = 0;
     virtual LONG ScreenHeight() = 0;
 
-    // Message box: opened without a nested loop of its own; the core runs the loop.
-    virtual void OpenMessageBox(HWND owner, const std::string& text, const std::string& caption, ULONG style) = 0;
-    virtual bool MessageBoxOpen() = 0;
+    // Message box: opened without a nested loop of its own; the core runs the loop until the
+    // sink hears that it closed. frame: the owner's frame, or NULLHANDLE.
+    virtual void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) = 0;
 
     // Fonts.
     virtual void FontMetrics(const FATTRS& font, FONTMETRICS& out) = 0;
@@ -52,7 +86,21 @@ public:
 };
 
 Backend& GetBackend();
+// Installs a backend; null brings back the headless one.
 void SetBackend(std::unique_ptr<Backend> backend);
+// Takes the backend out (the headless one serves meanwhile), so a wrapper can hold it.
+std::unique_ptr<Backend> TakeBackend();
+
+// A DevOpenDC call as the caller made it: the DEVOPENSTRUC fields it passed, read safely.
+struct DevOpenRequest {
+    LONG type = 0;
+    std::string token;
+    LONG count = 0;
+    bool hasData = false;
+    bool hasLogAddress = false, hasDriverName = false, hasDrivData = false, hasDataType = false;
+    std::string logAddress, driverName, dataType;
+    DRIVDATA drivData{};  // copied as passed
+};
 
 // What the core asks of a print spooler: its queues, the default one, and documents
 // (a page per document, handed to the queue when it ends). Kept apart from the window
@@ -61,8 +109,9 @@ void SetBackend(std::unique_ptr<Backend> backend);
 class Spooler {
 public:
     virtual ~Spooler() = default;
-    // The queue's name as the spooler spells it, or empty when it has no such queue.
-    virtual std::string FindQueue(const std::string& queue) = 0;
+    // The queue a queued device context is opened on, as the spooler spells it, or empty
+    // when the spooler serves no such queue or driver.
+    virtual std::string OpenQueue(const DevOpenRequest& request) = 0;
     virtual std::string DefaultQueue() = 0;  // empty when there is none
     // The profile description "port;driver.model;queue;;" of a queue, or empty.
     virtual std::string QueueDescription(const std::string& queue) = 0;
@@ -73,6 +122,8 @@ public:
 };
 
 Spooler& GetSpooler();
+// Installs a spooler; null brings back the one without queues.
 void SetSpooler(std::unique_ptr<Spooler> spooler);
+std::unique_ptr<Spooler> TakeSpooler();
 
 }  // namespace platform

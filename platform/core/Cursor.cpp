@@ -1,13 +1,30 @@
-// The text cursor: the core keeps where it is; the backend draws it over the image.
+// The text cursor: the core keeps where it is and tells the backend, which draws it over the image.
 
 #include "core/Backend.h"
-#include "core/Core.h"
+#include "core/Windows.h"
 #include "pm/win.h"
 
 using namespace platform;
 
+namespace {
+
+void ShowCursorOf(const ClientRecord& c) {
+    const CursorModel& m = c.cursor;
+    CursorShape shape;
+    shape.exists = m.exists;
+    shape.shown = m.shown;
+    shape.flashing = (m.flags & CURSOR_FLASH) != 0;
+    shape.x = m.x;
+    shape.y = m.y;
+    shape.cx = m.cx > 0 ? m.cx : NominalCursorThickness;
+    shape.cy = m.cy > 0 ? m.cy : NominalCursorThickness;
+    GetBackend().SetCursor(c.handle, shape);
+}
+
+}  // namespace
+
 BOOL WinCreateCursor(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy, ULONG fs, const RECTL*) {
-    Window* w = core::FindWindow(hwnd);
+    ClientRecord* w = core::FindClient(hwnd);
     if (!w) return FALSE;
     CursorModel& c = w->cursor;
     if (fs & CURSOR_SETPOS) {
@@ -23,22 +40,22 @@ BOOL WinCreateCursor(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy, ULONG fs, cons
         c.cy = cy;
         c.flags = fs;
     }
-    GetBackend().CursorChanged(hwnd);
+    ShowCursorOf(*w);
     return TRUE;
 }
 
 BOOL WinShowCursor(HWND hwnd, BOOL show) {
-    Window* w = core::FindWindow(hwnd);
+    ClientRecord* w = core::FindClient(hwnd);
     if (!w || !w->cursor.exists) return FALSE;
     w->cursor.shown = show != FALSE;
-    GetBackend().CursorChanged(hwnd);
+    ShowCursorOf(*w);
     return TRUE;
 }
 
 BOOL WinDestroyCursor(HWND hwnd) {
-    Window* w = core::FindWindow(hwnd);
+    ClientRecord* w = core::FindClient(hwnd);
     if (!w || !w->cursor.exists) return FALSE;
     w->cursor = CursorModel{};
-    GetBackend().CursorChanged(hwnd);
+    ShowCursorOf(*w);
     return TRUE;
 }

@@ -1,29 +1,19 @@
 // Device contexts: the devices that presentation spaces of GpiCreatePS draw on.
 
-#include <map>
-
 #include "core/DeviceContext.h"
 #include "core/Handles.h"
 #include "core/PresentationSpace.h"
 
 namespace platform {
 namespace {
-std::map<HDC, DeviceContext> contexts;
+HandleTable<DeviceContext> contexts;
 }
 
-DeviceContext* FindDc(HDC hdc) {
-    auto it = contexts.find(hdc);
-    return it == contexts.end() ? nullptr : &it->second;
-}
+DeviceContext* FindDc(HDC hdc) { return contexts.Find(hdc); }
 
-HDC NewDc(DeviceContext dc) {
-    HDC h = NewHandle();
-    dc.handle = h;
-    contexts[h] = std::move(dc);
-    return h;
-}
+HDC NewDc(DeviceContext dc) { return contexts.Add(std::move(dc)).handle; }
 
-void DeleteDc(HDC hdc) { contexts.erase(hdc); }
+void DeleteDc(HDC hdc) { contexts.Erase(hdc); }
 
 Device* DcDevice(HDC hdc) {
     DeviceContext* dc = FindDc(hdc);

@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "core/Backend.h"
-#include "core/Core.h"
+#include "core/Windows.h"
 #include "pm/win.h"
 
 namespace platform {
 namespace {
 
 // The menu holding item id, searching submenus when asked.
-Window* MenuWithItem(Window& menu, USHORT id, bool search, std::size_t& index) {
+MenuRecord* MenuWithItem(MenuRecord& menu, USHORT id, bool search, std::size_t& index) {
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         if (menu.items[i].id == id) {
             index = i;
@@ -19,8 +19,8 @@ Window* MenuWithItem(Window& menu, USHORT id, bool search, std::size_t& index) {
     }
     if (!search) return nullptr;
     for (auto& item : menu.items) {
-        if (Window* sub = core::FindWindow(item.subMenu)) {
-            if (Window* found = MenuWithItem(*sub, id, true, index)) return found;
+        if (MenuRecord* sub = core::FindMenu(item.subMenu)) {
+            if (MenuRecord* found = MenuWithItem(*sub, id, true, index)) return found;
         }
     }
     return nullptr;
@@ -28,7 +28,7 @@ Window* MenuWithItem(Window& menu, USHORT id, bool search, std::size_t& index) {
 
 }  // namespace
 
-MRESULT MenuProc(Window& menu, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT MenuProc(MenuRecord& menu, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case MM_ITEMIDFROMPOSITION: {
             auto pos = static_cast<SHORT>(SHORT1FROMMP(mp1));
@@ -40,7 +40,7 @@ MRESULT MenuProc(Window& menu, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case MM_QUERYITEM: {
             std::size_t index = 0;
             auto* out = static_cast<MENUITEM*>(PVOIDFROMMP(mp2));
-            Window* owner = MenuWithItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, index);
+            MenuRecord* owner = MenuWithItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, index);
             if (!owner || !out) return MRFROMLONG(FALSE);
             const MenuItemModel& item = owner->items[index];
             out->iPosition = static_cast<SHORT>(index);
@@ -64,22 +64,22 @@ MRESULT MenuProc(Window& menu, ULONG msg, MPARAM mp1, MPARAM mp2) {
             std::size_t pos = menu.items.size();
             if (in->iPosition >= 0 && static_cast<std::size_t>(in->iPosition) < pos) pos = in->iPosition;
             menu.items.insert(menu.items.begin() + static_cast<std::ptrdiff_t>(pos), item);
-            GetBackend().MenuChanged(menu.frame);
+            ShowMenu(menu.frame);
             return MRFROMSHORT(static_cast<USHORT>(pos));
         }
         case MM_SETITEMATTR: {
             std::size_t index = 0;
-            Window* owner = MenuWithItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, index);
+            MenuRecord* owner = MenuWithItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, index);
             if (!owner) return MRFROMLONG(FALSE);
             USHORT mask = SHORT1FROMMP(mp2), value = SHORT2FROMMP(mp2);
             MenuItemModel& item = owner->items[index];
             item.attribute = static_cast<USHORT>((item.attribute & ~mask) | (value & mask));
-            GetBackend().MenuChanged(menu.frame);
+            ShowMenu(menu.frame);
             return MRFROMLONG(TRUE);
         }
         case MM_QUERYITEMATTR: {
             std::size_t index = 0;
-            Window* owner = MenuWithItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, index);
+            MenuRecord* owner = MenuWithItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, index);
             if (!owner) return MRFROMSHORT(0);
             return MRFROMSHORT(static_cast<USHORT>(owner->items[index].attribute & SHORT1FROMMP(mp2)));
         }
@@ -88,26 +88,19 @@ MRESULT MenuProc(Window& menu, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-namespace core {
-
-void MenuItemChosen(HWND frame, USHORT id) {
-    Window* pull = SysSubMenu(frame);
-    Window* f = FindWindow(frame);
-    if (!pull || !f) return;
+void ShowMenu(HWND frame) {
+    MenuRecord* pull = core::SysSubMenu(frame);
+    if (!pull) return;
+    std::vector<MenuEntry> entries;
     for (const MenuItemModel& item : pull->items) {
-        if (item.id != id || (item.style & MIS_SEPARATOR) || (item.style & MIS_SUBMENU)) continue;
-        if (item.attribute & MIA_DISABLED) return;
-        if (item.style & MIS_SYSCOMMAND) {
-            if (id == SC_CLOSE)
-                CloseRequested(frame);
-            else
-                GetBackend().FrameCommand(frame, id);
-        } else if (f->client) {
-            Post(f->client, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(2 /* from a menu */, FALSE));
-        }
-        return;
+        MenuEntry e;
+        e.id = item.id;
+        e.separator = (item.style & MIS_SEPARATOR) != 0;
+        e.enabled = !(item.attribute & MIA_DISABLED);
+        if (!e.separator) e.text = item.text;
+        entries.push_back(e);
     }
+    GetBackend().SetMenu(frame, entries);
 }
 
-}  // namespace core
 }  // namespace platform

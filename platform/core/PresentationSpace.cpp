@@ -8,28 +8,29 @@
 #include <numbers>
 
 #include "core/Backend.h"
-#include "core/Core.h"
 #include "core/DeviceContext.h"
 #include "core/Handles.h"
+#include "core/Windows.h"
 #include "pm/win.h"
 
 namespace platform {
 namespace {
 
-std::map<HPS, PresentationSpace> spaces;
+HandleTable<PresentationSpace> spaces;
 
 PresentationSpace& NewPs(HWND window, HDC dc) {
-    HPS h = NewHandle();
-    PresentationSpace& ps = spaces[h];
-    ps.handle = h;
+    PresentationSpace& ps = spaces.Add();
     ps.window = window;
     ps.dc = dc;
     return ps;
 }
 
-void Shown(PresentationSpace& ps) {
+// A window's image changed: the backend shows it.
+void Updated(PresentationSpace& ps) {
     if (ps.window) GetBackend().ClientUpdate(ps.window);
 }
+
+bool WindowExists(HWND hwnd) { return core::FindClient(hwnd) || core::FindFrame(hwnd) || core::FindMenu(hwnd); }
 
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -44,13 +45,11 @@ BOOL Change(HPS hps, F&& change) {
 
 }  // namespace
 
-PresentationSpace* FindPs(HPS hps) {
-    auto it = spaces.find(hps);
-    return it == spaces.end() ? nullptr : &it->second;
-}
+PresentationSpace* FindPs(HPS hps) { return spaces.Find(hps); }
+bool ReleasePs(HPS hps) { return spaces.Erase(hps); }
 
 Device* DeviceOf(PresentationSpace& ps) {
-    if (ps.window) return core::FindWindow(ps.window) ? GetBackend().ClientDevice(ps.window) : nullptr;
+    if (ps.window) return WindowExists(ps.window) ? GetBackend().ClientDevice(ps.window) : nullptr;
     if (ps.dc) return DcDevice(ps.dc);
     return nullptr;
 }
@@ -97,30 +96,11 @@ HPS NewWindowPs(HWND hwnd) { return NewPs(hwnd, NULLHANDLE).handle; }
 using namespace platform;
 
 HPS WinGetPS(HWND hwnd) {
-    if (!core::FindWindow(hwnd)) return NULLHANDLE;
+    if (!WindowExists(hwnd)) return NULLHANDLE;
     return NewWindowPs(hwnd);
 }
 
-BOOL WinReleasePS(HPS hps) { return spaces.erase(hps) ? TRUE : FALSE; }
-
-HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL rect) {
-    Window* w = core::FindWindow(hwnd);
-    if (!w) return NULLHANDLE;
-    w->invalid = false;
-    if (rect) *rect = RECTL{0, 0, w->cx, w->cy};
-    if (hps) return hps;
-    HPS h = NewWindowPs(hwnd);
-    FindPs(h)->cachedPaint = true;
-    return h;
-}
-
-BOOL WinEndPaint(HPS hps) {
-    PresentationSpace* ps = FindPs(hps);
-    if (!ps) return FALSE;
-    if (ps->window) GetBackend().ClientUpdate(ps->window);
-    if (ps->cachedPaint) spaces.erase(hps);
-    return TRUE;
-}
+BOOL WinReleasePS(HPS hps) { return ReleasePs(hps) ? TRUE : FALSE; }
 
 HPS GpiCreatePS(HAB, HDC hdc, const SIZEL* size, ULONG options) {
     // A device context without a device yet (a printer before its document) still takes a space.
@@ -133,7 +113,7 @@ HPS GpiCreatePS(HAB, HDC hdc, const SIZEL* size, ULONG options) {
     return ps.handle;
 }
 
-BOOL GpiDestroyPS(HPS hps) { return spaces.erase(hps) ? TRUE : FALSE; }
+BOOL GpiDestroyPS(HPS hps) { return ReleasePs(hps) ? TRUE : FALSE; }
 
 BOOL GpiSetBackMix(HPS hps, LONG mix) {
     return Change(hps, [&](PsState& s) { s.backMix = mix; });
@@ -151,8 +131,7 @@ BOOL GpiErase(HPS hps) {
     PresentationSpace* ps = FindPs(hps);
     if (!ps) return FALSE;
     if (Device* d = DeviceOf(*ps)) d->Erase(ps->state.backColor);
-    if (ps->window) core::ClearShown(ps->window);
-    Shown(*ps);
+    Updated(*ps);
     return TRUE;
 }
 
@@ -218,13 +197,7 @@ LONG GpiCharStringAt(HPS hps, const POINTL* at, LONG count, PCSZ chars) {
     run.opaque = ps->state.backMix == BM_OVERPAINT;
     run.backColor = ps->state.backColor;
     if (Device* d = DeviceOf(*ps)) d->Text(run);
-    if (ps->window && !IsOutline(run.font) && run.font.lAveCharWidth > 0 && run.toDevice.Drawable()) {
-        double x, y;
-        run.toDevice.Apply(at->x, at->y, x, y);
-        LONG column = static_cast<LONG>(std::lround(Clamp(x, -1e9, 1e9) / run.font.lAveCharWidth)) + 1;
-        core::NoteFixedText(ps->window, static_cast<LONG>(std::lround(Clamp(y, -1e9, 1e9))), column, run.text);
-    }
-    Shown(*ps);
+    Updated(*ps);
     return GPI_OK;
 }
 
@@ -281,7 +254,7 @@ LONG GpiLine(HPS hps, const POINTL* pt) {
         ps->figures.back().push_back(*pt);
     } else if (Device* d = DeviceOf(*ps)) {
         d->Line(WorldToDevice(*ps), ps->state.current, *pt, ps->state.color);
-        Shown(*ps);
+        Updated(*ps);
     }
     ps->state.current = *pt;
     return GPI_OK;
@@ -316,7 +289,7 @@ LONG GpiStrokePath(HPS hps, LONG id, ULONG) {
         Affine world = WorldToDevice(*ps), page = PageToDevice(*ps);
         for (const auto& figure : ps->figures)
             if (figure.size() >= 2) d->StrokePath(world, page, figure, ps->state.geometricWidth, ps->state.color);
-        Shown(*ps);
+        Updated(*ps);
     }
     ps->figures.clear();
     return GPI_OK;

@@ -42,6 +42,9 @@ struct PresentationSpace {
 };
 
 PresentationSpace* FindPs(HPS hps);
+// A presentation space of a window's image.
+HPS NewWindowPs(HWND hwnd);
+bool ReleasePs(HPS hps);
 // The device a device context draws on, or null while it has none (before a document starts).
 Device* DcDevice(HDC hdc);
 // The device a presentation space draws on now, or null.

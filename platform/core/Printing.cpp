@@ -3,6 +3,7 @@
 
 #include "core/Printing.h"
 
+#include <cstring>
 #include <memory>
 
 #include "core/Backend.h"
@@ -15,13 +16,11 @@ namespace {
 // The longest text taken from a caller's pointer: a missing terminator never runs away.
 constexpr std::size_t MaxArgument = 4096;
 
-DevOpenRecord lastOpen;
-
 std::string Bounded(PCSZ s) { return s ? std::string(s, strnlen(s, MaxArgument)) : std::string(); }
 
 class NoSpooler final : public Spooler {
 public:
-    std::string FindQueue(const std::string&) override { return {}; }
+    std::string OpenQueue(const DevOpenRequest&) override { return {}; }
     std::string DefaultQueue() override { return {}; }
     std::string QueueDescription(const std::string&) override { return {}; }
     Device* StartDocument(const std::string&, const std::string&) override { return nullptr; }
@@ -34,30 +33,40 @@ std::unique_ptr<Spooler>& CurrentSpooler() {
     return spooler;
 }
 
-void Record(LONG type, PCSZ token, LONG count, PDEVOPENDATA data) {
-    lastOpen = DevOpenRecord{};
-    lastOpen.called = true;
-    lastOpen.type = type;
-    lastOpen.token = Bounded(token);
-    lastOpen.count = count;
-    lastOpen.hasData = data != nullptr;
-    if (!data) return;
-    if (count >= 1 && data[0]) lastOpen.hasLogAddress = true, lastOpen.logAddress = Bounded(data[0]);
-    if (count >= 2 && data[1]) lastOpen.hasDriverName = true, lastOpen.driverName = Bounded(data[1]);
+DevOpenRequest ReadRequest(LONG type, PCSZ token, LONG count, PDEVOPENDATA data) {
+    DevOpenRequest r;
+    r.type = type;
+    r.token = Bounded(token);
+    r.count = count;
+    r.hasData = data != nullptr;
+    if (!data) return r;
+    if (count >= 1 && data[0]) r.hasLogAddress = true, r.logAddress = Bounded(data[0]);
+    if (count >= 2 && data[1]) r.hasDriverName = true, r.driverName = Bounded(data[1]);
     if (count >= 3 && data[2]) {
-        lastOpen.hasDrivData = true;
-        std::memcpy(&lastOpen.drivData, data[2], sizeof(DRIVDATA));
+        r.hasDrivData = true;
+        std::memcpy(&r.drivData, data[2], sizeof(DRIVDATA));
     }
-    if (count >= 4 && data[3]) lastOpen.hasDataType = true, lastOpen.dataType = Bounded(data[3]);
+    if (count >= 4 && data[3]) r.hasDataType = true, r.dataType = Bounded(data[3]);
+    return r;
 }
 
 }  // namespace
 
-const DevOpenRecord& LastDevOpen() { return lastOpen; }
+std::string StandardQueue(const DevOpenRequest& request) {
+    // One driver serves every queue: the spooler's own, by its profile name.
+    std::string dataType = request.hasDataType ? request.dataType : std::string("PM_Q_STD");
+    if (request.driverName != "CUPS" || dataType != "PM_Q_STD") return {};
+    return request.logAddress;
+}
 
 Spooler& GetSpooler() { return *CurrentSpooler(); }
 void SetSpooler(std::unique_ptr<Spooler> spooler) {
     CurrentSpooler() = spooler ? std::move(spooler) : std::make_unique<NoSpooler>();
+}
+std::unique_ptr<Spooler> TakeSpooler() {
+    std::unique_ptr<Spooler> taken = std::move(CurrentSpooler());
+    CurrentSpooler() = std::make_unique<NoSpooler>();
+    return taken;
 }
 
 }  // namespace platform
@@ -65,16 +74,11 @@ void SetSpooler(std::unique_ptr<Spooler> spooler) {
 using namespace platform;
 
 HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC) {
-    Record(lType, pszToken, lCount, pdopData);
+    DevOpenRequest request = ReadRequest(lType, pszToken, lCount, pdopData);
     if (lType != OD_QUEUED || !pdopData || lCount < 2) return DEV_ERROR;
     // "*" takes the remaining settings from the data given here, the only kind of token served.
-    if (pszToken && Bounded(pszToken) != "*") return DEV_ERROR;
-    std::string queue = Bounded(pdopData[0]);
-    std::string driver = Bounded(pdopData[1]);
-    std::string dataType = lCount >= 4 && pdopData[3] ? Bounded(pdopData[3]) : std::string("PM_Q_STD");
-    // One driver serves every queue: the spooler's own, by its profile name.
-    if (queue.empty() || driver != "CUPS" || dataType != "PM_Q_STD") return DEV_ERROR;
-    std::string name = GetSpooler().FindQueue(queue);
+    if (pszToken && request.token != "*") return DEV_ERROR;
+    std::string name = GetSpooler().OpenQueue(request);
     if (name.empty()) return DEV_ERROR;
     DeviceContext dc;
     dc.type = OD_QUEUED;

@@ -1,37 +1,21 @@
-// The program's message queue and every loop that takes from it. WM_PAINT is
-// not queued: a window's invalid state makes one when nothing else waits.
+// The program's message queue and the loop that takes from it. WM_PAINT is not
+// queued: a window's invalid state makes one when nothing else waits.
+
+#include "core/Queue.h"
 
 #include <deque>
 
 #include "core/Backend.h"
-#include "core/Core.h"
-#include "core/Handles.h"
-#include "pm/gpi.h"
+#include "core/Windows.h"
 #include "pm/win.h"
 
-namespace platform {
+namespace platform::core {
 namespace {
 
 std::deque<QMSG> queue;
-core::IdleHook idleHook;
-bool inMessageBox = false;
 ULONG messageTime = 0;
-std::map<HWND, core::ShownCells> shown;
-LHANDLE nextHandle = 0x100;
-
-HWND FirstInvalid() {
-    for (HWND h : AllWindows()) {
-        Window* w = core::FindWindow(h);
-        if (w && w->kind == WindowKind::Client && w->invalid) return h;
-    }
-    return NULLHANDLE;
-}
 
 }  // namespace
-
-LHANDLE NewHandle() { return nextHandle++; }
-
-namespace core {
 
 void Post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     QMSG m{};
@@ -43,21 +27,36 @@ void Post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     queue.push_back(m);
 }
 
-bool PaintPending() { return FirstInvalid() != NULLHANDLE; }
 bool QueueEmpty() { return queue.empty(); }
-const std::deque<QMSG>& Queue() { return queue; }
-void SetIdleHook(IdleHook hook) { idleHook = std::move(hook); }
-bool InMessageBox() { return inMessageBox; }
 
-const ShownCells& Shown(HWND hwnd) { return shown[hwnd]; }
-void ClearShown(HWND hwnd) { shown[hwnd].clear(); }
-void NoteFixedText(HWND hwnd, LONG baseline, LONG firstColumn, const std::string& text) {
-    auto& row = shown[hwnd][baseline];
-    for (std::size_t i = 0; i < text.size(); ++i) row[firstColumn + static_cast<LONG>(i)] = text[i];
+HWND FirstInvalid() {
+    for (ClientRecord* c : Clients())
+        if (c->invalid) return c->handle;
+    return NULLHANDLE;
 }
 
-}  // namespace core
-}  // namespace platform
+bool PaintPending() { return FirstInvalid() != NULLHANDLE; }
+
+namespace {
+
+// The next message: a queued one first, else a paint for an invalid window.
+bool Next(QMSG& out) {
+    if (!queue.empty()) {
+        out = queue.front();
+        queue.pop_front();
+        return true;
+    }
+    HWND h = FirstInvalid();
+    if (!h) return false;
+    out = QMSG{};
+    out.hwnd = h;
+    out.msg = WM_PAINT;
+    out.time = ++messageTime;
+    return true;
+}
+
+}  // namespace
+}  // namespace platform::core
 
 using namespace platform;
 
@@ -69,82 +68,20 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 BOOL WinGetMsg(HAB, PQMSG out, HWND, ULONG, ULONG) {
     for (;;) {
         GetBackend().Pump(false);
-        if (!queue.empty()) {
-            *out = queue.front();
-            queue.pop_front();
-            return out->msg != WM_QUIT;
-        }
-        if (HWND h = FirstInvalid()) {
-            *out = QMSG{};
-            out->hwnd = h;
-            out->msg = WM_PAINT;
-            out->time = ++messageTime;
-            return TRUE;
-        }
-        if (idleHook) {
-            idleHook();
-            continue;
-        }
+        if (core::Next(*out)) return out->msg != WM_QUIT;
         GetBackend().Pump(true);
     }
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    Window* w = core::FindWindow(hwnd);
-    if (!w) return nullptr;
-    if (w->kind == WindowKind::Menu) {
-        return platform::MenuProc(*w, msg, mp1, mp2);
-    }
-    if (w->proc) return w->proc(hwnd, msg, mp1, mp2);
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (MenuRecord* menu = core::FindMenu(hwnd)) return MenuProc(*menu, msg, mp1, mp2);
+    ClientRecord* c = core::FindClient(hwnd);
+    if (c && c->proc) return c->proc(hwnd, msg, mp1, mp2);
+    if (c || core::FindFrame(hwnd)) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return nullptr;
 }
 
 MRESULT WinDispatchMsg(HAB, PQMSG m) {
     if (!m) return nullptr;
     return WinSendMsg(m->hwnd, m->msg, m->mp1, m->mp2);
-}
-
-MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
-    switch (msg) {
-        case WM_CLOSE:
-            core::Post(NULLHANDLE, WM_QUIT, nullptr, nullptr);
-            return nullptr;
-        case WM_PAINT: {
-            HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-            WinEndPaint(hps);
-            return nullptr;
-        }
-        default:
-            return nullptr;
-    }
-}
-
-BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL) {
-    Window* w = core::FindWindow(hwnd);
-    if (!w) return FALSE;
-    w->invalid = true;
-    return TRUE;
-}
-
-ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG style) {
-    if (inMessageBox) return MBID_ERROR;
-    GetBackend().OpenMessageBox(owner, text ? text : "", caption ? caption : "", style);
-    inMessageBox = true;
-    // The box's own loop: paints only; everything else stays queued until it closes.
-    while (GetBackend().MessageBoxOpen()) {
-        GetBackend().Pump(false);
-        if (!GetBackend().MessageBoxOpen()) break;
-        if (HWND h = FirstInvalid()) {
-            WinSendMsg(h, WM_PAINT, nullptr, nullptr);
-            if (Window* w = core::FindWindow(h)) w->invalid = false;
-            continue;
-        }
-        if (idleHook) {
-            idleHook();
-            continue;
-        }
-        GetBackend().Pump(true);
-    }
-    inMessageBox = false;
-    return MBID_OK;
 }

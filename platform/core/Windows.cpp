@@ -1,11 +1,11 @@
-// Anchor block, queue, classes and windows.
+// Anchor block, message queue handle, classes and windows.
 
-#include <cstring>
 #include <map>
 
 #include "core/Backend.h"
 #include "core/Core.h"
 #include "core/Handles.h"
+#include "core/Windows.h"
 #include "pm/dos.h"
 #include "pm/win.h"
 
@@ -18,24 +18,20 @@ struct WindowClass {
 };
 
 std::map<std::string, WindowClass> classes;
-std::map<HWND, Window> windows;
+HandleTable<FrameRecord> frames;
+HandleTable<ClientRecord> clients;
+HandleTable<MenuRecord> menus;
 bool initialized = false;
 HMQ queueHandle = NULLHANDLE;
 
-Window& NewWindow(WindowKind kind, HWND parent, HWND frame) {
-    HWND h = NewHandle();
-    Window& w = windows[h];
-    w.handle = h;
-    w.kind = kind;
-    w.parent = parent;
-    w.frame = frame;
-    return w;
-}
-
-void AddSystemMenu(Window& frame) {
-    Window& bar = NewWindow(WindowKind::Menu, frame.handle, frame.handle);
+void AddSystemMenu(FrameRecord& frame) {
+    MenuRecord& bar = menus.Add();
+    bar.parent = bar.frame = frame.handle;
     bar.id = FID_SYSMENU;
-    Window& pull = NewWindow(WindowKind::Menu, bar.handle, frame.handle);
+    HWND barHandle = bar.handle;
+    MenuRecord& pull = menus.Add();
+    pull.parent = barHandle;
+    pull.frame = frame.handle;
     const struct {
         USHORT id;
         const char* text;
@@ -51,75 +47,53 @@ void AddSystemMenu(Window& frame) {
     top.style = MIS_SUBMENU;
     top.id = SC_SYSMENU;
     top.subMenu = pull.handle;
-    bar.items.push_back(top);
-    frame.sysMenu = bar.handle;
+    core::FindMenu(barHandle)->items.push_back(top);
+    frame.sysMenu = barHandle;
+}
+
+void DestroyFrameRecords(HWND frame) {
+    clients.EraseIf([&](const ClientRecord& c) { return c.frame == frame; });
+    menus.EraseIf([&](const MenuRecord& m) { return m.frame == frame; });
+    frames.Erase(frame);
 }
 
 }  // namespace
 
 namespace core {
 
-Window* FindWindow(HWND hwnd) {
-    auto it = windows.find(hwnd);
-    return it == windows.end() ? nullptr : &it->second;
-}
+FrameRecord* FindFrame(HWND hwnd) { return frames.Find(hwnd); }
+ClientRecord* FindClient(HWND hwnd) { return clients.Find(hwnd); }
+MenuRecord* FindMenu(HWND hwnd) { return menus.Find(hwnd); }
 
-HWND MainFrame() {
-    for (auto& [h, w] : windows)
-        if (w.kind == WindowKind::Frame) return h;
-    return NULLHANDLE;
-}
-
-HWND MainClient() {
-    Window* f = FindWindow(MainFrame());
-    return f ? f->client : NULLHANDLE;
-}
-
-Window* SysSubMenu(HWND frame) {
-    Window* f = FindWindow(frame);
-    if (!f) return nullptr;
-    Window* bar = FindWindow(f->sysMenu);
-    if (!bar || bar->items.empty()) return nullptr;
-    return FindWindow(bar->items.front().subMenu);
-}
-
-void ClientResized(HWND client, LONG cx, LONG cy) {
-    Window* w = FindWindow(client);
-    if (!w) return;
-    w->cx = cx;
-    w->cy = cy;
-    WinSendMsg(client, WM_SIZE, MPFROM2SHORT(0, 0),
-               MPFROM2SHORT(static_cast<USHORT>(cx), static_cast<USHORT>(cy)));
-    if (Window* again = FindWindow(client); again && (again->classStyle & CS_SIZEREDRAW)) again->invalid = true;
-}
-
-void CloseRequested(HWND frame) {
-    Window* f = FindWindow(frame);
-    if (f && f->client) Post(f->client, WM_CLOSE, nullptr, nullptr);
-}
-
-}  // namespace core
-
-std::vector<HWND> AllWindows() {
-    std::vector<HWND> v;
-    for (auto& [h, w] : windows) v.push_back(h);
+std::vector<ClientRecord*> Clients() {
+    std::vector<ClientRecord*> v;
+    for (auto& [h, c] : clients) v.push_back(&c);
     return v;
 }
 
+MenuRecord* SysSubMenu(HWND frame) {
+    FrameRecord* f = FindFrame(frame);
+    MenuRecord* bar = f ? FindMenu(f->sysMenu) : nullptr;
+    if (!bar || bar->items.empty()) return nullptr;
+    return FindMenu(bar->items.front().subMenu);
+}
+
+}  // namespace core
 }  // namespace platform
 
 using namespace platform;
 
 HAB WinInitialize(ULONG) {
-    if (!initialized) initialized = GetBackend().Initialize();
+    if (!initialized) initialized = GetBackend().Initialize(core::Events());
     return initialized ? 1 : NULLHANDLE;
 }
 
 BOOL WinTerminate(HAB hab) {
     if (hab != 1 || !initialized) return FALSE;
-    for (auto& [h, w] : windows)
-        if (w.kind == WindowKind::Frame) GetBackend().DestroyFrame(h);
-    windows.clear();
+    for (auto& [h, f] : frames) GetBackend().DestroyFrame(h);
+    frames.Clear();
+    clients.Clear();
+    menus.Clear();
     classes.clear();
     GetBackend().Terminate();
     initialized = false;
@@ -153,63 +127,59 @@ HWND WinCreateStdWindow(HWND parent, ULONG flStyle, ULONG* flags, PCSZ clientCla
         if (it == classes.end()) return NULLHANDLE;
         cls = it->second;
     }
-    Window& frame = NewWindow(WindowKind::Frame, HWND_DESKTOP, NULLHANDLE);
+    FrameRecord& frame = frames.Add();
     HWND frameHandle = frame.handle;
-    frame.frame = frameHandle;
     frame.text = title ? title : "";
     if (flags && (*flags & FCF_SYSMENU)) AddSystemMenu(frame);
     HWND clientHandle = NULLHANDLE;
     if (cls.proc) {
-        Window& client = NewWindow(WindowKind::Client, frameHandle, frameHandle);
-        client.id = FID_CLIENT;
+        ClientRecord& client = clients.Add();
+        client.frame = frameHandle;
         client.className = clientClass;
         client.proc = cls.proc;
         client.classStyle = cls.style;
         clientHandle = client.handle;
-        core::FindWindow(frameHandle)->client = clientHandle;
+        core::FindFrame(frameHandle)->client = clientHandle;
     }
     if (clientOut) *clientOut = clientHandle;
     if (clientHandle) WinSendMsg(clientHandle, WM_CREATE, nullptr, nullptr);
     // The shell gives the client its size (WM_SIZE) and the first show invalidates it.
     GetBackend().CreateFrame(frameHandle, clientHandle, (flStyle & WS_VISIBLE) != 0);
-    if (Window* c = core::FindWindow(clientHandle)) c->invalid = true;
+    ShowMenu(frameHandle);
+    if (ClientRecord* c = core::FindClient(clientHandle)) c->invalid = true;
     return frameHandle;
 }
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
-    Window* w = core::FindWindow(hwnd);
-    if (!w) return FALSE;
-    w->text = text ? text : "";
-    if (w->kind == WindowKind::Frame) GetBackend().SetTitle(hwnd, w->text);
+    FrameRecord* f = core::FindFrame(hwnd);
+    if (!f) return core::FindClient(hwnd) || core::FindMenu(hwnd) ? TRUE : FALSE;
+    f->text = text ? text : "";
+    GetBackend().SetTitle(hwnd, f->text);
     return TRUE;
 }
 
 HWND WinQueryWindow(HWND hwnd, LONG cmd) {
-    Window* w = core::FindWindow(hwnd);
-    if (!w) return NULLHANDLE;
-    if (cmd == QW_PARENT) return w->parent;
-    if (cmd == QW_OWNER) return w->kind == WindowKind::Client ? NULLHANDLE : w->frame;
+    if (core::FindFrame(hwnd)) return cmd == QW_PARENT ? HWND_DESKTOP : cmd == QW_OWNER ? hwnd : NULLHANDLE;
+    if (ClientRecord* c = core::FindClient(hwnd)) return cmd == QW_PARENT ? c->frame : NULLHANDLE;
+    if (MenuRecord* m = core::FindMenu(hwnd)) {
+        if (cmd == QW_PARENT) return m->parent;
+        if (cmd == QW_OWNER) return m->frame;
+    }
     return NULLHANDLE;
 }
 
 HWND WinWindowFromID(HWND parent, ULONG id) {
-    Window* f = core::FindWindow(parent);
-    if (!f || f->kind != WindowKind::Frame) return NULLHANDLE;
+    FrameRecord* f = core::FindFrame(parent);
+    if (!f) return NULLHANDLE;
     if (id == FID_SYSMENU) return f->sysMenu;
     if (id == FID_CLIENT) return f->client;
     return NULLHANDLE;
 }
 
 BOOL WinDestroyWindow(HWND hwnd) {
-    Window* w = core::FindWindow(hwnd);
-    if (!w || w->kind != WindowKind::Frame) return FALSE;
+    if (!core::FindFrame(hwnd)) return FALSE;
     GetBackend().DestroyFrame(hwnd);
-    for (auto it = windows.begin(); it != windows.end();) {
-        if (it->second.frame == hwnd)
-            it = windows.erase(it);
-        else
-            ++it;
-    }
+    DestroyFrameRecords(hwnd);
     return TRUE;
 }
 

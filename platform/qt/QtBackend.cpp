@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "core/CodePage437.h"
-#include "core/Core.h"
 #include "pm/gpi.h"
 #include "pm/win.h"
 #include "qt/Fonts.h"
@@ -34,7 +33,8 @@ QSize ShellClientSize(int screenWidth) {
 
 }  // namespace
 
-bool QtBackend::Initialize() {
+bool QtBackend::Initialize(EventSink& events) {
+    events_ = &events;
     if (!QApplication::instance()) {
         // Without a display Qt would abort the process; the program reports it instead.
         auto set = [](const char* name) {
@@ -61,7 +61,7 @@ void QtBackend::Pump(bool wait) {
 }
 
 void QtBackend::CreateFrame(HWND frame, HWND client, bool visible) {
-    auto* f = new FrameWidget(frame, client);
+    auto* f = new FrameWidget(frame, client, *events_);
     frames_[frame] = f;
     QScreen* screen = QGuiApplication::primaryScreen();
     QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 800);
@@ -77,7 +77,7 @@ void QtBackend::CreateFrame(HWND frame, HWND client, bool visible) {
     ClientWidget* cw = f->Client();
     cw->setGeometry(0, bar, size.width(), size.height() - bar);
     cw->MakeImage(cw->width(), cw->height());
-    core::ClientResized(client, cw->width(), cw->height());
+    events_->ClientResized(client, cw->width(), cw->height());
     if (visible) {
         f->show();
         f->activateWindow();
@@ -104,8 +104,8 @@ void QtBackend::FrameCommand(HWND frame, USHORT command) {
     if (command == SC_MAXIMIZE) f->showMaximized();
 }
 
-void QtBackend::MenuChanged(HWND frame) {
-    if (FrameWidget* f = Frame(frame)) f->RebuildMenu();
+void QtBackend::SetMenu(HWND frame, const std::vector<MenuEntry>& items) {
+    if (FrameWidget* f = Frame(frame)) f->SetMenu(items);
 }
 
 Device* QtBackend::ClientDevice(HWND client) {
@@ -117,8 +117,8 @@ void QtBackend::ClientUpdate(HWND client) {
     if (ClientWidget* c = Client(client)) c->update();
 }
 
-void QtBackend::CursorChanged(HWND client) {
-    if (ClientWidget* c = Client(client)) c->CursorChanged();
+void QtBackend::SetCursor(HWND client, const CursorShape& cursor) {
+    if (ClientWidget* c = Client(client)) c->SetCursor(cursor);
 }
 
 LONG QtBackend::ScreenWidth() {
@@ -131,9 +131,8 @@ LONG QtBackend::ScreenHeight() {
     return s ? s->geometry().height() : 0;
 }
 
-void QtBackend::OpenMessageBox(HWND owner, const std::string& text, const std::string& caption, ULONG style) {
-    QWidget* parent = nullptr;
-    if (Window* w = core::FindWindow(owner)) parent = Frame(w->frame);
+void QtBackend::OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) {
+    FrameWidget* parent = Frame(frame);
     QMessageBox::Icon icon = (style & MB_INFORMATION) == MB_INFORMATION ? QMessageBox::Information : QMessageBox::NoIcon;
     box_ = new QMessageBox(icon, FromCp437(caption), FromCp437(text), QMessageBox::Ok, parent);
     box_->setWindowModality(Qt::ApplicationModal);
@@ -142,20 +141,21 @@ void QtBackend::OpenMessageBox(HWND owner, const std::string& text, const std::s
     box_->setDefaultButton(QMessageBox::Ok);
     box_->setEscapeButton(ok);
     boxOpen_ = true;
-    QObject::connect(box_, &QDialog::finished, [this, parent] {
-        boxOpen_ = false;
-        if (auto* f = dynamic_cast<FrameWidget*>(parent)) {
-            f->activateWindow();
-            f->Client()->setFocus(Qt::ActiveWindowFocusReason);
+    QPointer<FrameWidget> owner = parent;
+    QObject::connect(box_, &QDialog::finished, [this, owner] {
+        if (owner) {
+            owner->activateWindow();
+            owner->Client()->setFocus(Qt::ActiveWindowFocusReason);
         }
+        BoxClosed();
     });
+    // A box that goes with its owner never finishes: its loop must end all the same.
+    QObject::connect(box_, &QObject::destroyed, [this] { BoxClosed(); });
     // Shown without a nested loop of Qt's: the core runs the box's loop.
     box_->show();
     box_->activateWindow();
     ok->setFocus(Qt::ActiveWindowFocusReason);
 }
-
-bool QtBackend::MessageBoxOpen() { return boxOpen_ && box_; }
 
 void QtBackend::FontMetrics(const FATTRS& font, FONTMETRICS& out) {
     out = FONTMETRICS{};
@@ -193,6 +193,12 @@ TextMeasure QtBackend::MeasureText(const FATTRS& font, const SIZEF& box, const s
     m.ascent = face.ascent * size;
     m.descent = face.descent * size;
     return m;
+}
+
+void QtBackend::BoxClosed() {
+    if (!boxOpen_) return;
+    boxOpen_ = false;
+    events_->MessageBoxClosed();
 }
 
 FrameWidget* QtBackend::Frame(HWND frame) const {

@@ -16,30 +16,34 @@ namespace platform::qt {
 
 class QtBackend final : public Backend {
 public:
-    bool Initialize() override;
+    bool Initialize(EventSink& events) override;
     void Terminate() override;
     void Pump(bool wait) override;
     void CreateFrame(HWND frame, HWND client, bool visible) override;
     void SetTitle(HWND frame, const std::string& text) override;
     void DestroyFrame(HWND frame) override;
     void FrameCommand(HWND frame, USHORT command) override;
-    void MenuChanged(HWND frame) override;
+    void SetMenu(HWND frame, const std::vector<MenuEntry>& items) override;
     Device* ClientDevice(HWND client) override;
     void ClientUpdate(HWND client) override;
-    void CursorChanged(HWND client) override;
+    void SetCursor(HWND client, const CursorShape& cursor) override;
     LONG ScreenWidth() override;
     LONG ScreenHeight() override;
-    void OpenMessageBox(HWND owner, const std::string& text, const std::string& caption, ULONG style) override;
-    bool MessageBoxOpen() override;
+    void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) override;
     void FontMetrics(const FATTRS& font, FONTMETRICS& out) override;
     TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override;
 
     FrameWidget* Frame(HWND frame) const;
+    const std::map<HWND, FrameWidget*>& Frames() const { return frames_; }
     ClientWidget* Client(HWND client) const;
-    QMessageBox* Box() const { return box_; }
+    // The open message box, or null.
+    QMessageBox* Box() const { return boxOpen_ ? box_.data() : nullptr; }
 
 private:
+    void BoxClosed();
+
     std::unique_ptr<QApplication> app_;
+    EventSink* events_ = nullptr;
     std::map<HWND, FrameWidget*> frames_;
     QPointer<QMessageBox> box_;
     bool boxOpen_ = false;

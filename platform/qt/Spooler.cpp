@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/Backend.h"
+#include "core/Printing.h"
 #include "qt/CairoDevice.h"
 
 namespace platform::qt {
@@ -196,7 +197,9 @@ public:
         for (auto& [d, doc] : documents_) Discard(*doc);
     }
 
-    std::string FindQueue(const std::string& queue) override {
+    std::string OpenQueue(const DevOpenRequest& request) override {
+        std::string queue = StandardQueue(request);
+        if (queue.empty()) return {};
         Connection c;
         QueueInfo info;
         return QueryQueue(c, queue, info) ? info.name : std::string();

@@ -1,6 +1,7 @@
 #include "qt/Widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Core.h"
+#include "core/CodePage437.h"
 #include "pm/gpi.h"
 #include "pm/win.h"
 #include "qt/KeyMap.h"
@@ -24,7 +25,7 @@ constexpr int kMaxImageSide = 16384;
 
 QString MenuText(const std::string& text) {
     // "~" marks the mnemonic; Qt marks it with "&".
-    QString s = QString::fromLatin1(text.c_str());
+    QString s = QString::fromStdString(Cp437ToUtf8(text));
     s.replace('&', "&&");
     s.replace('~', '&');
     return s;
@@ -32,7 +33,8 @@ QString MenuText(const std::string& text) {
 
 }  // namespace
 
-ClientWidget::ClientWidget(HWND client, QWidget* parent) : QWidget(parent), client_(client) {
+ClientWidget::ClientWidget(HWND client, EventSink& events, QWidget* parent)
+    : QWidget(parent), client_(client), events_(events) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -77,14 +79,14 @@ bool ClientWidget::event(QEvent* e) {
 
 void ClientWidget::keyPressEvent(QKeyEvent* e) {
     e->accept();
-    if (core::InMessageBox()) return;
+    if (QApplication::activeModalWidget()) return;
     if (IsMenuKey(*e)) {
         if (auto* frame = dynamic_cast<FrameWidget*>(window())) frame->OpenMenu();
         return;
     }
-    pressed_.insert(e->key());
     CharMessage m = TranslateKey(*e, false);
-    core::Post(client_, WM_CHAR, m.mp1, m.mp2);
+    // Only a press the program took makes its release count.
+    if (events_.Key(client_, m.mp1, m.mp2)) pressed_.insert(e->key());
 }
 
 void ClientWidget::keyReleaseEvent(QKeyEvent* e) {
@@ -93,15 +95,14 @@ void ClientWidget::keyReleaseEvent(QKeyEvent* e) {
     if (e->isAutoRepeat()) return;
     // A release whose press went elsewhere (the Enter that closed a message box) is not ours.
     if (!pressed_.erase(e->key())) return;
-    if (core::InMessageBox()) return;
     CharMessage m = TranslateKey(*e, true);
-    core::Post(client_, WM_CHAR, m.mp1, m.mp2);
+    events_.Key(client_, m.mp1, m.mp2);
 }
 
 void ClientWidget::resizeEvent(QResizeEvent*) {
     if (width() == pelWidth_ && height() == pelHeight_) return;
     MakeImage(width(), height());
-    core::ClientResized(client_, width(), height());
+    events_.ClientResized(client_, width(), height());
 }
 
 void ClientWidget::paintEvent(QPaintEvent*) {
@@ -115,20 +116,17 @@ void ClientWidget::paintEvent(QPaintEvent*) {
         image.setDevicePixelRatio(devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0);
         p.drawImage(0, 0, image);
     }
-    Window* w = core::FindWindow(client_);
-    if (w && w->cursor.exists && w->cursor.shown && flashOn_) {
-        const CursorModel& c = w->cursor;
-        int cw = c.cx > 0 ? c.cx : NominalCursorThickness;
-        int ch = c.cy > 0 ? c.cy : NominalCursorThickness;
+    if (cursor_.exists && cursor_.shown && flashOn_) {
+        const CursorShape& c = cursor_;
         // The cursor inverts what lies under it.
         p.setCompositionMode(QPainter::CompositionMode_Difference);
-        p.fillRect(QRect(c.x, height() - c.y - ch, cw, ch), Qt::white);
+        p.fillRect(QRect(c.x, height() - c.y - c.cy, c.cx, c.cy), Qt::white);
     }
 }
 
-void ClientWidget::CursorChanged() {
-    Window* w = core::FindWindow(client_);
-    bool flashing = w && w->cursor.exists && w->cursor.shown && (w->cursor.flags & CURSOR_FLASH);
+void ClientWidget::SetCursor(const CursorShape& cursor) {
+    cursor_ = cursor;
+    bool flashing = cursor.exists && cursor.shown && cursor.flashing;
     flashOn_ = true;
     if (flashing)
         flash_.start();
@@ -137,7 +135,7 @@ void ClientWidget::CursorChanged() {
     update();
 }
 
-FrameWidget::FrameWidget(HWND frame, HWND client) : frame_(frame) {
+FrameWidget::FrameWidget(HWND frame, HWND client, EventSink& events) : frame_(frame), events_(events) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(0, 0);
     bar_ = new QWidget(this);
@@ -159,38 +157,32 @@ FrameWidget::FrameWidget(HWND frame, HWND client) : frame_(frame) {
     QObject::connect(menu_, &QMenu::aboutToHide, this, [this] {
         if (client_) client_->setFocus(Qt::OtherFocusReason);
     });
-    client_ = new ClientWidget(client, this);
-    RebuildMenu();
+    client_ = new ClientWidget(client, events, this);
 }
 
 int FrameWidget::BarHeight() const { return bar_->sizeHint().height(); }
 
-void FrameWidget::RebuildMenu() {
+void FrameWidget::SetMenu(const std::vector<MenuEntry>& items) {
     menu_->clear();
-    Window* pull = core::SysSubMenu(frame_);
-    if (!pull) return;
-    for (const MenuItemModel& item : pull->items) {
-        if (item.style & MIS_SEPARATOR) {
-            menu_->addSeparator();
-            continue;
-        }
-        QAction* a = menu_->addAction(MenuText(item.text));
-        a->setEnabled(!(item.attribute & MIA_DISABLED));
+    for (const MenuEntry& item : items) {
+        QAction* a = item.separator ? menu_->addSeparator() : menu_->addAction(MenuText(item.text));
+        a->setData(item.id);
+        if (item.separator) continue;
+        a->setEnabled(item.enabled);
         USHORT id = item.id;
-        HWND frame = frame_;
-        QObject::connect(a, &QAction::triggered, menu_, [frame, id] { core::MenuItemChosen(frame, id); });
+        QObject::connect(a, &QAction::triggered, menu_, [this, id] { events_.MenuItemChosen(frame_, id); });
     }
 }
 
 void FrameWidget::OpenMenu() {
-    if (core::InMessageBox()) return;
+    if (QApplication::activeModalWidget()) return;
     menu_->popup(button_->mapToGlobal(QPoint(0, button_->height())));
 }
 
 void FrameWidget::closeEvent(QCloseEvent* e) {
     // The window stays until the program destroys it; the close becomes WM_CLOSE.
     e->ignore();
-    core::CloseRequested(frame_);
+    events_.CloseRequested(frame_);
 }
 
 void FrameWidget::resizeEvent(QResizeEvent*) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "core/Backend.h"
 #include "pm/types.h"
 #include "qt/CairoDevice.h"
 
@@ -16,10 +17,10 @@ namespace platform::qt {
 
 class ClientWidget final : public QWidget {
 public:
-    ClientWidget(HWND client, QWidget* parent);
+    ClientWidget(HWND client, EventSink& events, QWidget* parent);
     HWND Handle() const { return client_; }
     CairoDevice* Device() const { return device_.get(); }
-    void CursorChanged();
+    void SetCursor(const CursorShape& cursor);
     // Makes the backing image for a client area of w × h pels.
     void MakeImage(int w, int h);
 
@@ -33,7 +34,9 @@ protected:
 
 private:
     HWND client_;
+    EventSink& events_;
     std::unique_ptr<CairoDevice> device_;
+    CursorShape cursor_;
     int pelWidth_ = -1, pelHeight_ = -1;
     std::set<int> pressed_;
     QTimer flash_;
@@ -42,12 +45,12 @@ private:
 
 class FrameWidget final : public QWidget {
 public:
-    FrameWidget(HWND frame, HWND client);
+    FrameWidget(HWND frame, HWND client, EventSink& events);
     HWND Handle() const { return frame_; }
     ClientWidget* Client() const { return client_; }
     QMenu* Menu() const { return menu_; }
     int BarHeight() const;
-    void RebuildMenu();
+    void SetMenu(const std::vector<MenuEntry>& items);
     void OpenMenu();
 
 protected:
@@ -57,6 +60,7 @@ protected:
 
 private:
     HWND frame_;
+    EventSink& events_;
     QWidget* bar_;
     QToolButton* button_;
     QMenu* menu_;

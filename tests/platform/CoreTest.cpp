@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Backend.h"
 #include "core/Core.h"
+#include "core/Queue.h"
 #include "core/PresentationSpace.h"
 #include "pm/pm.h"
 
@@ -88,7 +90,7 @@ TEST_F(Core, PostedMessagesComeInOrderAndSentOnesAtOnce) {
 TEST_F(Core, CloseBecomesQuitAndPaintWaitsForAnEmptyQueue) {
     WinInvalidateRect(client, nullptr, FALSE);
     WinPostMsg(client, WM_USER, nullptr, nullptr);
-    platform::core::CloseRequested(frame);
+    platform::core::Events().CloseRequested(frame);
     QMSG m;
     ASSERT_TRUE(WinGetMsg(hab, &m, 0, 0, 0));
     EXPECT_EQ(m.msg, WM_USER);
@@ -105,7 +107,7 @@ TEST_F(Core, CloseBecomesQuitAndPaintWaitsForAnEmptyQueue) {
 }
 
 TEST_F(Core, ResizeSendsSizeAndInvalidatesUnderSizeRedraw) {
-    platform::core::ClientResized(client, 300, 200);
+    platform::core::Events().ClientResized(client, 300, 200);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].msg, WM_SIZE);
     EXPECT_TRUE(platform::core::PaintPending());
@@ -120,19 +122,19 @@ TEST_F(Core, SystemMenuModel) {
     ASSERT_NE(pull, NULLHANDLE);
     MENUITEM add{MIT_END, MIS_TEXT, 0, 77, NULLHANDLE, 0};
     WinSendMsg(pull, MM_INSERTITEM, MPFROMP(&add), MPFROMP("~Go"));
-    platform::core::MenuItemChosen(frame, 77);
+    platform::core::Events().MenuItemChosen(frame, 77);
     QMSG m;
     ASSERT_TRUE(WinGetMsg(hab, &m, 0, 0, 0));
     EXPECT_EQ(m.msg, WM_COMMAND);
     EXPECT_EQ(SHORT1FROMMP(m.mp1), 77);
     // Disabled through the top-level menu with a submenu search: choosing it sends nothing.
     WinSendMsg(sys, MM_SETITEMATTR, MPFROM2SHORT(77, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
-    platform::core::MenuItemChosen(frame, 77);
+    platform::core::Events().MenuItemChosen(frame, 77);
     EXPECT_TRUE(platform::core::QueueEmpty());
     // Not found without the search.
     EXPECT_FALSE(LONGFROMMR(WinSendMsg(sys, MM_SETITEMATTR, MPFROM2SHORT(77, FALSE), MPFROM2SHORT(MIA_DISABLED, 0))));
     // The system Close command closes the frame, it never reaches the client as a command.
-    platform::core::MenuItemChosen(frame, SC_CLOSE);
+    platform::core::Events().MenuItemChosen(frame, SC_CLOSE);
     ASSERT_TRUE(WinGetMsg(hab, &m, 0, 0, 0));
     EXPECT_EQ(m.msg, WM_CLOSE);
 }

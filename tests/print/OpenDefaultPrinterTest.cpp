@@ -14,8 +14,9 @@
 #include <string>
 
 #include "shared/Shared.h"
-#include "platform/core/Printing.h"
+#include "platform/core/Backend.h"
 #include "platform/core/Profile.h"
+#include "platform/testing/DeviceOpenRecorder.h"
 #include "print/PrintPlot.h"
 
 namespace {
@@ -32,7 +33,11 @@ std::string Profile(const std::string& printer, const std::string& name, const s
     return "[PM_SPOOLER]\nPRINTER=" + printer + "\n[PM_SPOOLER_PRINTER]\n" + name + "=" + description + "\n";
 }
 
-std::string DeviceNameOf(const platform::DevOpenRecord& r) {
+// What the print code passes to DevOpenDC, seen by a recorder around the spooler, from the start.
+platform::testing::DeviceOpenRecorder& recorder = platform::testing::InstallDeviceOpenRecorder();
+platform::testing::DeviceOpenRecorder& Recorder() { return recorder; }
+
+std::string DeviceNameOf(const platform::DevOpenRequest& r) {
     return std::string(r.drivData.szDeviceName, strnlen(r.drivData.szDeviceName, sizeof r.drivData.szDeviceName));
 }
 
@@ -78,9 +83,9 @@ TEST(OpenDefaultPrinter, PassesWhatTheProfileNames) {
         SCOPED_TRACE(c.what);
         UseProfile(c.profile);
         // A leftover from the row before must not pass for this row's call.
-        DevOpenDC(AnchorBlock, 0, nullptr, 0, nullptr, NULLHANDLE);
+        Recorder().Forget();
         EXPECT_EQ(OpenDefaultPrinter(), NULLHANDLE);
-        const platform::DevOpenRecord& r = platform::LastDevOpen();
+        const platform::DevOpenRequest& r = Recorder().Last();
         if (!c.opened) {
             EXPECT_EQ(r.type, 0) << "DevOpenDC was called";
             continue;
@@ -105,10 +110,10 @@ TEST(OpenDefaultPrinter, PassesWhatTheProfileNames) {
 TEST(OpenDefaultPrinter, EachPrintReadsTheProfileAfresh) {
     UseProfile(Profile("Office;", "Office", "LPT1;DRVA.Model;QUEUELONGNAME;;"));
     PrintPlot();
-    EXPECT_TRUE(platform::LastDevOpen().hasDrivData);
+    EXPECT_TRUE(Recorder().Last().hasDrivData);
     UseProfile(Profile("Other;", "Other", "LPT1;DRVB;Q2;;"));
     PrintPlot();
-    const platform::DevOpenRecord& r = platform::LastDevOpen();
+    const platform::DevOpenRequest& r = Recorder().Last();
     EXPECT_EQ(r.driverName, "DRVB");
     EXPECT_EQ(r.logAddress, "Q2");
     EXPECT_FALSE(r.hasDrivData);
@@ -196,7 +201,7 @@ TEST(OpenDefaultPrinter, AnyProfileValueIsSafe) {
         DevOpenDC(AnchorBlock, 0, nullptr, 0, nullptr, NULLHANDLE);
         PrintPlot();
         ASSERT_FALSE(Printing);
-        const platform::DevOpenRecord& r = platform::LastDevOpen();
+        const platform::DevOpenRequest& r = Recorder().Last();
         if (r.type != OD_QUEUED) continue;
         ASSERT_LE(r.driverName.size(), 255u);
         ASSERT_LE(r.logAddress.size(), 255u);

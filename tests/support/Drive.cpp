@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,20 +13,23 @@
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "platform/core/CodePage437.h"
-#include "platform/core/Core.h"
-#include "platform/qt/Testing.h"
+#include "platform/qt/Runtime.h"
+#include "platform/testing/ObservedBackend.h"
+#include "platform/testing/QtDriver.h"
 #include "pm/run.h"
 #include "tests/support/PlotRecord.h"
 
 namespace drive {
 namespace {
 
-namespace t = platform::qt::testing;
+namespace t = platform::testing;
 using platform::Cp437ToUtf8;
 
 std::istream* in = nullptr;
 std::ostream* out = nullptr;
 int endAttempts = 0;
+// What the program was told to show, observed around the real backend.
+platform::testing::ObservedBackend* observed = nullptr;
 
 std::string Real(double v) {
     if (std::isnan(v)) return "nan";
@@ -62,13 +66,10 @@ void State() {
     o << "Printing: " << Flag(Printing) << "\n";
     o << "LargePrint: " << Flag(LargePrint) << "\n";
     o << "InsertMode: " << Flag(InsertMode) << "\n";
-    o << "MessageBox: " << (platform::core::InMessageBox() ? "open" : "closed") << "\n";
-    const platform::Window* w = platform::core::FindWindow(ClientWindow);
-    if (w && w->cursor.exists) {
-        const auto& c = w->cursor;
-        const LONG nominal = platform::NominalCursorThickness;
-        o << "Cursor: " << c.x << " " << c.y << " " << (c.cx > 0 ? c.cx : nominal) << " " << (c.cy > 0 ? c.cy : nominal)
-          << "\n";
+    o << "MessageBox: " << (observed->Box() ? "open" : "closed") << "\n";
+    const platform::CursorShape* c = observed->Cursor(ClientWindow);
+    if (c && c->exists) {
+        o << "Cursor: " << c->x << " " << c->y << " " << c->cx << " " << c->cy << "\n";
     } else {
         o << "Cursor: none\n";
     }
@@ -97,19 +98,20 @@ void State() {
 }
 
 void SysMenuItems() {
-    const platform::Window* pull = platform::core::SysSubMenu(FrameWindow);
-    if (!pull) return;
-    for (const auto& item : pull->items) {
-        bool separator = item.style & MIS_SEPARATOR;
-        *out << "item " << item.id << " " << (separator ? "separator" : "text") << " "
-             << ((item.attribute & MIA_DISABLED) ? "disabled" : "enabled");
+    const std::vector<platform::MenuEntry>* items = observed->Menu(FrameWindow);
+    if (!items) return;
+    for (const auto& item : *items) {
+        *out << "item " << item.id << " " << (item.separator ? "separator" : "text") << " "
+             << (item.enabled ? "enabled" : "disabled");
         if (!item.text.empty()) *out << " " << Cp437ToUtf8(item.text);
         *out << "\n";
     }
 }
 
 void Shown() {
-    const auto& cells = platform::core::Shown(ClientWindow);
+    static const platform::testing::Cells none;
+    const platform::testing::Cells* shown = observed->Shown(ClientWindow);
+    const platform::testing::Cells& cells = shown ? *shown : none;
     for (int r = 0; r < ScreenRows; ++r) {
         std::string row;
         auto it = cells.find(RowBaseline(r));
@@ -232,7 +234,7 @@ void EndOfScript() {
         out->flush();
         std::exit(1);
     }
-    if (platform::core::InMessageBox()) {
+    if (observed->Box()) {
         t::Key("Enter", true);
         t::Key("Enter", false);
     } else {
@@ -263,9 +265,12 @@ int Run(std::istream& script, std::ostream& answers) {
     in = &script;
     out = &answers;
     endAttempts = 0;
-    platform::core::SetIdleHook(OnIdle);
+    // The driver gets control whenever the running loop has nothing to take.
+    platform::qt::InstallBackend();
+    auto backend = std::make_unique<platform::testing::ObservedBackend>(platform::TakeBackend(), OnIdle);
+    observed = backend.get();
+    platform::SetBackend(std::move(backend));
     int code = pm::RunProgram(ProgramMain);
-    platform::core::SetIdleHook(nullptr);
     *out << "exit " << code << "\n";
     out->flush();
     return code;

@@ -12,6 +12,8 @@ constexpr ULONG WM_CREATE = 0x0001;
 constexpr ULONG WM_DESTROY = 0x0002;
 constexpr ULONG WM_SIZE = 0x0007;
 constexpr ULONG WM_COMMAND = 0x0020;
+// The source of a WM_COMMAND (low word of its second parameter).
+constexpr USHORT CMDSRC_MENU = 2;
 constexpr ULONG WM_SYSCOMMAND = 0x0021;
 constexpr ULONG WM_CLOSE = 0x0029;
 constexpr ULONG WM_QUIT = 0x002A;

@@ -1,10 +1,10 @@
 #pragma once
-// What a test driver does as a user would: keys, resizing, closing, the menu; and
-// what it reads back that only the backend has (the image). No Qt types here.
+// The driver engine on the Qt backend: what a test driver does as a user would (keys,
+// resizing, closing, the menu) and what only the backend has (the image). No Qt types here.
 
 #include <string>
 
-namespace platform::qt::testing {
+namespace platform::testing {
 
 // A press or release of a named key (Enter, Esc, F1 … or one UTF-8 character); false for an unknown name.
 bool Key(const std::string& name, bool press, bool autoRepeat = false);
@@ -21,4 +21,4 @@ bool Grab(const std::string& file, int& w, int& h);
 // Lets Qt deliver whatever is pending.
 void Settle();
 
-}  // namespace platform::qt::testing
+}  // namespace platform::testing

@@ -1,4 +1,4 @@
-#include "qt/Testing.h"
+#include "testing/QtDriver.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,20 +7,23 @@
 
 #include <cairo.h>
 
-#include "core/Core.h"
 #include "pm/win.h"
 #include "qt/QtBackend.h"
 
-namespace platform::qt::testing {
+namespace platform::testing {
+
+using qt::FrameWidget;
+using qt::Installed;
+using qt::QtBackend;
 namespace {
 
-struct KeySpec {
+struct KeyChord {
     int key;
     QString text;
     Qt::KeyboardModifiers mods;
 };
 
-bool Lookup(const std::string& name, KeySpec& out) {
+bool Lookup(const std::string& name, KeyChord& out) {
     static const struct {
         const char* name;
         int key;
@@ -35,7 +38,7 @@ bool Lookup(const std::string& name, KeySpec& out) {
     };
     for (const auto& k : table) {
         if (name == k.name) {
-            out = KeySpec{k.key, QString::fromLatin1(k.text), Qt::NoModifier};
+            out = KeyChord{k.key, QString::fromLatin1(k.text), Qt::NoModifier};
             if (k.key == Qt::Key_Shift) out.mods = Qt::ShiftModifier;
             if (k.key == Qt::Key_Control) out.mods = Qt::ControlModifier;
             if (k.key == Qt::Key_Alt) out.mods = Qt::AltModifier;
@@ -46,43 +49,41 @@ bool Lookup(const std::string& name, KeySpec& out) {
         bool ok = false;
         int n = QString::fromStdString(name.substr(1)).toInt(&ok);
         if (ok && n >= 1 && n <= 12 && name.substr(1) == std::to_string(n)) {
-            out = KeySpec{Qt::Key_F1 + n - 1, QString(), Qt::NoModifier};
+            out = KeyChord{Qt::Key_F1 + n - 1, QString(), Qt::NoModifier};
             return true;
         }
     }
     QString s = QString::fromUtf8(name.c_str());
     if (s.toUcs4().size() == 1) {
         char32_t u = s.toUcs4().front();
-        out = KeySpec{static_cast<int>(QString(s).toUpper().toUcs4().front()), s, Qt::NoModifier};
+        out = KeyChord{static_cast<int>(QString(s).toUpper().toUcs4().front()), s, Qt::NoModifier};
         if (u == U' ') out.key = Qt::Key_Space;
         return true;
     }
     return false;
 }
 
+// The program's one frame.
 FrameWidget* MainFrame() {
     QtBackend* b = Installed();
-    return b ? b->Frame(core::MainFrame()) : nullptr;
+    return b && !b->Frames().empty() ? b->Frames().begin()->second : nullptr;
 }
 
 // Input goes where the window system sends it: an open box or menu first, else the focus.
 QWidget* Target() {
     QtBackend* b = Installed();
-    if (b && b->MessageBoxOpen()) {
-        QWidget* box = b->Box();
-        return box->focusWidget() ? box->focusWidget() : box;
-    }
+    if (QWidget* box = b ? b->Box() : nullptr) return box->focusWidget() ? box->focusWidget() : box;
     FrameWidget* f = MainFrame();
     if (!f) return nullptr;
     if (f->Menu()->isVisible()) return f->Menu();
     return f->Client();
 }
 
-void Deliver(const KeySpec& k, bool press, bool autoRepeat) {
+void Deliver(const KeyChord& k, bool press, bool autoRepeat) {
     QWidget* target = Target();
     if (!target) return;
     QtBackend* b = Installed();
-    bool toBox = b && b->MessageBoxOpen();
+    bool toBox = b && b->Box();
     // A box closes on Enter, Esc and Space only.
     if (toBox && k.key != Qt::Key_Return && k.key != Qt::Key_Escape && k.key != Qt::Key_Space) return;
     QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, k.key, k.mods, 0, 0, 0,
@@ -94,7 +95,7 @@ void Deliver(const KeySpec& k, bool press, bool autoRepeat) {
 }  // namespace
 
 bool Key(const std::string& name, bool press, bool autoRepeat) {
-    KeySpec k;
+    KeyChord k;
     if (!Lookup(name, k)) return false;
     Deliver(k, press, autoRepeat);
     return true;
@@ -102,9 +103,9 @@ bool Key(const std::string& name, bool press, bool autoRepeat) {
 
 void Character(char32_t ch, bool press) {
     QString s = QString::fromUcs4(&ch, 1);
-    KeySpec k{static_cast<int>(s.toUpper().toUcs4().front()), s, Qt::NoModifier};
+    KeyChord k{static_cast<int>(s.toUpper().toUcs4().front()), s, Qt::NoModifier};
     if (ch == U' ') k.key = Qt::Key_Space;
-    if (ch == U'\r' || ch == U'\n') k = KeySpec{Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier};
+    if (ch == U'\r' || ch == U'\n') k = KeyChord{Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier};
     Deliver(k, press, false);
 }
 
@@ -131,19 +132,14 @@ void Close() {
 void ChooseMenuItem(unsigned id) {
     QtBackend* b = Installed();
     FrameWidget* f = MainFrame();
-    if (!f || (b && b->MessageBoxOpen())) return;
+    if (!f || (b && b->Box())) return;
     f->OpenMenu();
     Settle();
-    Window* pull = core::SysSubMenu(core::MainFrame());
-    QList<QAction*> actions = f->Menu()->actions();
-    if (pull) {
-        for (std::size_t i = 0; i < pull->items.size() && i < static_cast<std::size_t>(actions.size()); ++i) {
-            if (pull->items[i].id != id || (pull->items[i].style & MIS_SEPARATOR)) continue;
-            QAction* a = actions[static_cast<qsizetype>(i)];
-            f->Menu()->hide();
-            if (a->isEnabled()) a->trigger();
-            break;
-        }
+    for (QAction* a : f->Menu()->actions()) {
+        if (a->isSeparator() || a->data().toUInt() != id) continue;
+        f->Menu()->hide();
+        if (a->isEnabled()) a->trigger();
+        break;
     }
     f->Menu()->hide();
     Settle();
@@ -163,4 +159,4 @@ void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-}  // namespace platform::qt::testing
+}  // namespace platform::testing

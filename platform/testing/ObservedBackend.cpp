@@ -1,0 +1,72 @@
+#include "testing/ObservedBackend.h"
+
+namespace platform::testing {
+
+ObservedBackend::ObservedBackend(std::unique_ptr<Backend> inner, std::function<void()> idle)
+    : inner_(std::move(inner)), idle_(std::move(idle)) {}
+
+const std::vector<MenuEntry>* ObservedBackend::Menu(HWND frame) const {
+    auto it = menus_.find(frame);
+    return it == menus_.end() ? nullptr : &it->second;
+}
+
+const CursorShape* ObservedBackend::Cursor(HWND client) const {
+    auto it = cursors_.find(client);
+    return it == cursors_.end() ? nullptr : &it->second;
+}
+
+const Cells* ObservedBackend::Shown(HWND client) const {
+    auto it = cells_.find(client);
+    return it == cells_.end() ? nullptr : &it->second->Shown();
+}
+
+bool ObservedBackend::Initialize(EventSink& events) {
+    events_ = &events;
+    return inner_->Initialize(*this);
+}
+
+void ObservedBackend::Pump(bool wait) {
+    inner_->Pump(false);
+    if (wait && idle_) idle_();
+}
+
+void ObservedBackend::CreateFrame(HWND frame, HWND client, bool visible) {
+    if (client) {
+        cells_[client] = std::make_unique<TextCellDevice>([this, client] { return inner_->ClientDevice(client); });
+    }
+    inner_->CreateFrame(frame, client, visible);
+}
+
+void ObservedBackend::DestroyFrame(HWND frame) {
+    inner_->DestroyFrame(frame);
+    menus_.erase(frame);
+}
+
+void ObservedBackend::SetMenu(HWND frame, const std::vector<MenuEntry>& items) {
+    menus_[frame] = items;
+    inner_->SetMenu(frame, items);
+}
+
+Device* ObservedBackend::ClientDevice(HWND client) {
+    auto it = cells_.find(client);
+    if (it == cells_.end() || !inner_->ClientDevice(client)) return inner_->ClientDevice(client);
+    return it->second.get();
+}
+
+void ObservedBackend::SetCursor(HWND client, const CursorShape& cursor) {
+    cursors_[client] = cursor;
+    inner_->SetCursor(client, cursor);
+}
+
+void ObservedBackend::OpenMessageBox(HWND frame, const std::string& text, const std::string& caption,
+                                     ULONG style) {
+    box_ = OpenBox{caption, text, style};
+    inner_->OpenMessageBox(frame, text, caption, style);
+}
+
+void ObservedBackend::MessageBoxClosed() {
+    box_.reset();
+    events_->MessageBoxClosed();
+}
+
+}  // namespace platform::testing

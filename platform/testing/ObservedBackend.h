@@ -1,0 +1,69 @@
+#pragma once
+// A backend wrapper that a test driver installs around the real backend: it passes
+// every call on and keeps what the program was told to show (frames, menu, cursor, the
+// message box, the fixed-pitch text cells), and hands control to the driver whenever the
+// running loop has nothing to take.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "core/Backend.h"
+#include "testing/TextCells.h"
+
+namespace platform::testing {
+
+struct OpenBox {
+    std::string caption, text;  // code page 437
+    ULONG style = 0;
+};
+
+class ObservedBackend final : public Backend, private EventSink {
+public:
+    // idle runs whenever a loop would wait for the window system.
+    ObservedBackend(std::unique_ptr<Backend> inner, std::function<void()> idle);
+
+    // What the program was last told to show.
+    const std::vector<MenuEntry>* Menu(HWND frame) const;
+    const CursorShape* Cursor(HWND client) const;
+    const std::optional<OpenBox>& Box() const { return box_; }
+    const Cells* Shown(HWND client) const;
+
+    bool Initialize(EventSink& events) override;
+    void Terminate() override { inner_->Terminate(); }
+    void Pump(bool wait) override;
+    void CreateFrame(HWND frame, HWND client, bool visible) override;
+    void SetTitle(HWND frame, const std::string& text) override { inner_->SetTitle(frame, text); }
+    void DestroyFrame(HWND frame) override;
+    void FrameCommand(HWND frame, USHORT command) override { inner_->FrameCommand(frame, command); }
+    void SetMenu(HWND frame, const std::vector<MenuEntry>& items) override;
+    Device* ClientDevice(HWND client) override;
+    void ClientUpdate(HWND client) override { inner_->ClientUpdate(client); }
+    void SetCursor(HWND client, const CursorShape& cursor) override;
+    LONG ScreenWidth() override { return inner_->ScreenWidth(); }
+    LONG ScreenHeight() override { return inner_->ScreenHeight(); }
+    void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) override;
+    void FontMetrics(const FATTRS& font, FONTMETRICS& out) override { inner_->FontMetrics(font, out); }
+    TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override {
+        return inner_->MeasureText(font, box, text);
+    }
+
+private:
+    // The events of the real backend, on their way to the core.
+    void ClientResized(HWND client, LONG cx, LONG cy) override { events_->ClientResized(client, cx, cy); }
+    bool Key(HWND client, MPARAM mp1, MPARAM mp2) override { return events_->Key(client, mp1, mp2); }
+    void CloseRequested(HWND frame) override { events_->CloseRequested(frame); }
+    void MenuItemChosen(HWND frame, USHORT id) override { events_->MenuItemChosen(frame, id); }
+    void MessageBoxClosed() override;
+
+    std::unique_ptr<Backend> inner_;
+    std::function<void()> idle_;
+    EventSink* events_ = nullptr;
+    std::map<HWND, std::vector<MenuEntry>> menus_;
+    std::map<HWND, CursorShape> cursors_;
+    std::map<HWND, std::unique_ptr<TextCellDevice>> cells_;
+    std::optional<OpenBox> box_;
+};
+
+}  // namespace platform::testing

@@ -1,4 +1,4 @@
 #pragma once
-// The dialogue: a loop of cycles. Returns when the user asks to quit.
+// The dialogue: a loop of cycles. It never returns: quitting ends the process through Shutdown.
 
 [[noreturn]] void RunDialogue();

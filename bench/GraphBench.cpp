@@ -1,4 +1,4 @@
-// Figures to keep in view (design.md, "Drawing"): one whole pass of the plot in about 0.7 / 0.8 / 3 ms at
+// Figures to keep in view: one whole pass of the plot in about 0.7 / 0.8 / 3 ms at
 // 800×600 / 1920×1080 / 3840×2160 with cairo, against QPainter's raster engine drawing the same primitives.
 // The pass: ten temperatures over 0 to 3.9905 microns, erase included.
 

@@ -41,10 +41,10 @@ Text<12> ValueText(float T) {
     return TrimmedSciText(T, 10);
 }
 
-void DrawCurve(const double& RangeStart, float T) {
+void DrawCurve(const double& Start, float T) {
     std::int32_t o = 0;
     int count = 0;
-    double lambda = RangeStart;
+    double lambda = Start;
     const double delta = static_cast<double>(static_cast<long double>(Span) / 8000 * 40);
     while (o <= 8000) {
         double r = 0;
@@ -76,14 +76,14 @@ void DrawLegend() {
     }
 }
 
-void PlotCurve(const double& RangeStart, const double& RangeEnd, float T) {
+void PlotCurve(const double& Start, const double& End, float T) {
     GpiSetColor(PlotPS, CLR_BLACK);
     if (!FrameDrawn) {
-        DrawFrame(PlotPS, RangeStart, RangeEnd);
+        DrawFrame(PlotPS, Start, End);
         // The visible-band markers leave their colour behind.
         GpiSetColor(PlotPS, CLR_BLACK);
         if (TextFits) DrawLegend();
         FrameDrawn = true;
     }
-    DrawCurve(RangeStart, T);
+    DrawCurve(Start, T);
 }

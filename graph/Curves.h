@@ -11,9 +11,9 @@ extern bool FrameDrawn;
 // The points of the last curve drawn, plot units.
 extern POINTL CurvePoints[CurvePointCount];
 
-// Draws the curve of T (kelvin, not 0) into PlotPS; the first call of a pass draws the frame and legend
-// first.
-void PlotCurve(const double& RangeStart, const double& RangeEnd, float T);
+// Draws the curve of T (kelvin, not 0) over Start to End (microns) into PlotPS; the first call of a pass
+// draws the frame and legend first.
+void PlotCurve(const double& Start, const double& End, float T);
 
 // The heading and one right-aligned value line per occupied slot of KelvinTemps.
 void DrawLegend();

@@ -61,10 +61,10 @@ double WavelengthStep(float span, std::int16_t& k) {
     return static_cast<double>(Pow10(k));
 }
 
-void DrawMarker(HPS hps, LONG color, long double lambda, const double& RangeStart) {
+void DrawMarker(HPS hps, LONG color, long double lambda, const double& Start) {
     GpiSetColor(hps, color);
     std::int16_t x = Low16(FromAxis(
-        RoundToInt((lambda - static_cast<long double>(RangeStart)) / static_cast<long double>(Span) * 8000)));
+        RoundToInt((lambda - static_cast<long double>(Start)) / static_cast<long double>(Span) * 8000)));
     DrawLine(x, 1501, x, 6760);
 }
 
@@ -76,7 +76,7 @@ void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
     GpiLine(PlotPS, &to);
 }
 
-void DrawFrame(HPS hps, const double& RangeStart, const double& RangeEnd) {
+void DrawFrame(HPS hps, const double& Start, const double& End) {
     PlotPS = hps;
 
     // 1. The two axes, one path stroked wide.
@@ -123,20 +123,20 @@ void DrawFrame(HPS hps, const double& RangeStart, const double& RangeEnd) {
     }
 
     // 6. Span and step.
-    Span = static_cast<float>(static_cast<long double>(RangeEnd) - static_cast<long double>(RangeStart));
+    Span = static_cast<float>(static_cast<long double>(End) - static_cast<long double>(Start));
     std::int16_t k = 0;
     double step = WavelengthStep(Span, k);
 
     // 7. Wavelength ticks. The running value is single precision, so the loop ends also where adding the
     // step no longer moves it (a start large against the step), after the first tick where the span
     // overflows single precision (every tick would land on the origin), and at MaxWavelengthTicks.
-    float v = static_cast<float>(RangeStart);
-    for (int ticks = 0; static_cast<double>(v) <= RangeEnd && ticks < MaxWavelengthTicks; ++ticks) {
+    float v = static_cast<float>(Start);
+    for (int ticks = 0; static_cast<double>(v) <= End && ticks < MaxWavelengthTicks; ++ticks) {
         std::int16_t label = Low16(RoundToInt(static_cast<long double>(v) / static_cast<long double>(step)));
         std::int16_t x = 1500;
         if (Span != 0)
             x = Low16(
-                FromAxis(TruncToInt((static_cast<long double>(v) - static_cast<long double>(RangeStart)) /
+                FromAxis(TruncToInt((static_cast<long double>(v) - static_cast<long double>(Start)) /
                                     static_cast<long double>(Span) * 8000)));
         DrawLine(x, 1500, x, 1380);
         if (TextFits) TextAt(hps, x - 48, 1212, Text<5>(IntText(label, 0)));
@@ -164,9 +164,9 @@ void DrawFrame(HPS hps, const double& RangeStart, const double& RangeEnd) {
     GpiSetLineWidth(hps, LINEWIDTH_NORMAL);
 
     // 10. The visible band, where the range spans it and is narrow enough to show it.
-    if (RangeStart < VioletEdge && RangeEnd > RedEdge && Span < 60) {
-        DrawMarker(hps, CLR_BLUE, VioletEdge, RangeStart);
-        DrawMarker(hps, CLR_RED, RedEdge, RangeStart);
-        if (Span <= 5) DrawMarker(hps, CLR_GREEN, BandMiddle, RangeStart);
+    if (Start < VioletEdge && End > RedEdge && Span < 60) {
+        DrawMarker(hps, CLR_BLUE, VioletEdge, Start);
+        DrawMarker(hps, CLR_RED, RedEdge, Start);
+        if (Span <= 5) DrawMarker(hps, CLR_GREEN, BandMiddle, Start);
     }
 }

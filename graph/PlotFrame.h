@@ -14,5 +14,5 @@ extern float Span;     // RangeEnd − RangeStart, in single precision
 // A thin line in the current colour from (x1, y1) to (x2, y2), plot units, into PlotPS.
 void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
-// Draws the frame into hps and sets Span and TextFits for the rest of the pass.
-void DrawFrame(HPS hps, const double& RangeStart, const double& RangeEnd);
+// Draws the frame for Start to End (microns) into hps and sets Span and TextFits for the rest of the pass.
+void DrawFrame(HPS hps, const double& Start, const double& End);

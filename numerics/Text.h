@@ -54,7 +54,7 @@ public:
 
     // Cuts or keeps the text at n characters (n never grows it).
     void SetLength(std::size_t n) { length_ = static_cast<std::uint8_t>(std::min<std::size_t>(n, length_)); }
-    // Removes the first n characters.
+    // Removes n characters from position first (0-based); fewer where the text ends sooner.
     void Delete(std::size_t first, std::size_t n) {
         if (first >= length_) return;
         n = std::min<std::size_t>(n, length_ - first);

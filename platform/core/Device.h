@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Geometry.h"
+#include "pm/gpi.h"
 #include "pm/types.h"
 
 namespace platform {
@@ -17,6 +18,9 @@ struct Rgb {
 Rgb ColorRgb(LONG color, bool background);
 // The CLR_ name of a colour index, as the recording writes it.
 const char* ColorName(LONG color);
+
+// An outline font (drawn in a character box) rather than a fixed-pitch one.
+inline bool IsOutline(const FATTRS& font) { return (font.fsFontUse & FATTR_FONTUSE_OUTLINE) != 0; }
 
 // Text as the presentation space hands it to a device.
 struct TextRun {

@@ -87,8 +87,6 @@ FATTRS CurrentFont(const PresentationSpace& ps) {
     return f;
 }
 
-bool IsOutline(const FATTRS& font) { return (font.fsFontUse & FATTR_FONTUSE_OUTLINE) != 0; }
-
 HPS NewWindowPs(HWND hwnd) { return NewPs(hwnd, NULLHANDLE).handle; }
 
 }  // namespace platform

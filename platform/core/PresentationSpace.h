@@ -53,6 +53,5 @@ Affine PageToDevice(PresentationSpace& ps);
 Affine WorldToDevice(PresentationSpace& ps);
 // The font in force: the selected logical font, or the default font.
 FATTRS CurrentFont(const PresentationSpace& ps);
-bool IsOutline(const FATTRS& font);
 
 }  // namespace platform

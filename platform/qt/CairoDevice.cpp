@@ -126,7 +126,7 @@ void CairoDevice::Text(const TextRun& run) {
     if (!run.toDevice.Drawable() || run.text.empty()) return;
     cairo_t* cr = cairo_create(surface_);
     cairo_set_font_options(cr, FontOptions());
-    if (run.font.fsFontUse & 0x0004 /* outline */)
+    if (IsOutline(run.font))
         OutlineText(cr, run);
     else
         FixedPitchText(cr, run);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/CodePage437.h"
+#include "core/Device.h"
 #include "pm/gpi.h"
 #include "pm/win.h"
 #include "qt/Fonts.h"
@@ -161,7 +162,7 @@ void QtBackend::FontMetrics(const FATTRS& font, FONTMETRICS& out) {
     out = FONTMETRICS{};
     std::memcpy(out.szFacename, font.szFacename, FACESIZE - 1);
     const Face& face = FaceFor(font);
-    if (font.fsFontUse & FATTR_FONTUSE_OUTLINE) {
+    if (IsOutline(font)) {
         double size = font.lMaxBaselineExt > 0 ? font.lMaxBaselineExt : 12;
         out.lEmHeight = static_cast<LONG>(std::lround(size));
         out.lMaxAscender = static_cast<LONG>(std::lround(face.ascent * size));
@@ -181,7 +182,7 @@ void QtBackend::FontMetrics(const FATTRS& font, FONTMETRICS& out) {
 TextMeasure QtBackend::MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) {
     const Face& face = FaceFor(font);
     TextMeasure m;
-    if (font.fsFontUse & FATTR_FONTUSE_OUTLINE) {
+    if (IsOutline(font)) {
         double bx = box.cx / 65536.0, by = box.cy / 65536.0;
         m.advance = OutlineAdvance(face, Cp437ToPrintableUtf8(text)) * bx;
         m.ascent = face.ascent * by;

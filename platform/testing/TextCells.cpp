@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/PresentationSpace.h"
 
 namespace platform::testing {
 

@@ -1,4 +1,4 @@
-// The recording surface and its JSON form (driver.md, "Recording format").
+// The recording surface and its JSON form, as veltra-drive's `plot` answer writes it.
 
 #include <gtest/gtest.h>
 

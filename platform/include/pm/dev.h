@@ -4,7 +4,6 @@
 #include "pm/types.h"
 
 constexpr LONG OD_QUEUED = 2;
-constexpr LONG OD_DIRECT = 5;
 constexpr LONG OD_METAFILE = 6;
 constexpr LONG OD_MEMORY = 8;
 constexpr HDC DEV_ERROR = 0;

@@ -3,7 +3,6 @@
 
 #include "pm/types.h"
 
-constexpr ULONG EXIT_THREAD = 0;
 constexpr ULONG EXIT_PROCESS = 1;
 
 // Ends the process with the given result. The call does not return: control

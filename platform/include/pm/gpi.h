@@ -5,7 +5,6 @@
 
 constexpr LONG GPI_ERROR = 0;
 constexpr LONG GPI_OK = 1;
-constexpr LONG GPI_ALTERROR = -1;
 
 // Colours.
 constexpr LONG CLR_DEFAULT = -3;
@@ -22,16 +21,12 @@ constexpr LONG CLR_NEUTRAL = 7;
 
 // Background mixes.
 constexpr LONG BM_DEFAULT = 0;
-constexpr LONG BM_OR = 1;
 constexpr LONG BM_OVERPAINT = 2;
-constexpr LONG BM_LEAVEALONE = 5;
 
 // Presentation space units, types and association.
 constexpr ULONG PU_ARBITRARY = 0x0004;
 constexpr ULONG PU_PELS = 0x0008;
-constexpr ULONG GPIT_NORMAL = 0x0000;
 constexpr ULONG GPIT_MICRO = 0x1000;
-constexpr ULONG GPIA_NOASSOC = 0x0000;
 constexpr ULONG GPIA_ASSOC = 0x4000;
 
 // Fonts.
@@ -44,8 +39,6 @@ constexpr LONG FONT_DEFAULT = 1;
 constexpr LONG LCID_DEFAULT = 0;
 
 constexpr LONG CM_DEFAULT = 0;
-constexpr LONG CM_MODE1 = 1;
-constexpr LONG CM_MODE2 = 2;
 constexpr LONG CM_MODE3 = 3;
 
 // Text box points.
@@ -57,9 +50,7 @@ constexpr LONG TXTBOX_CONCAT = 4;
 constexpr LONG TXTBOX_COUNT = 5;
 
 // Lines.
-constexpr LONG LINEWIDTH_DEFAULT = 0;
 constexpr FIXED LINEWIDTH_NORMAL = MAKEFIXED(1, 0);
-constexpr FIXED LINEWIDTH_THICK = MAKEFIXED(2, 0);
 
 // Transforms.
 constexpr LONG TRANSFORM_REPLACE = 0;

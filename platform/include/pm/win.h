@@ -7,14 +7,11 @@
 constexpr HWND HWND_DESKTOP = 1;
 
 // Messages.
-constexpr ULONG WM_NULL = 0x0000;
 constexpr ULONG WM_CREATE = 0x0001;
-constexpr ULONG WM_DESTROY = 0x0002;
 constexpr ULONG WM_SIZE = 0x0007;
 constexpr ULONG WM_COMMAND = 0x0020;
 // The source of a WM_COMMAND (low word of its second parameter).
 constexpr USHORT CMDSRC_MENU = 2;
-constexpr ULONG WM_SYSCOMMAND = 0x0021;
 constexpr ULONG WM_CLOSE = 0x0029;
 constexpr ULONG WM_QUIT = 0x002A;
 constexpr ULONG WM_PAINT = 0x0023;
@@ -28,7 +25,6 @@ constexpr ULONG WS_VISIBLE = 0x80000000;
 // Frame creation flags.
 constexpr ULONG FCF_TITLEBAR = 0x00000001;
 constexpr ULONG FCF_SYSMENU = 0x00000002;
-constexpr ULONG FCF_MENU = 0x00000004;
 constexpr ULONG FCF_SIZEBORDER = 0x00000008;
 constexpr ULONG FCF_MINBUTTON = 0x00000010;
 constexpr ULONG FCF_MAXBUTTON = 0x00000020;
@@ -52,7 +48,6 @@ constexpr USHORT KC_CTRL = 0x0010;
 constexpr USHORT KC_ALT = 0x0020;
 constexpr USHORT KC_KEYUP = 0x0040;
 constexpr USHORT KC_PREVDOWN = 0x0080;
-constexpr USHORT KC_LONEKEY = 0x0100;
 
 // Virtual keys (bits 16-31 of the second parameter of WM_CHAR).
 constexpr USHORT VK_BACKSPACE = 0x05;
@@ -81,25 +76,21 @@ constexpr USHORT VK_SCRLLOCK = 0x1C;
 constexpr USHORT VK_NUMLOCK = 0x1D;
 constexpr USHORT VK_ENTER = 0x1E;
 constexpr USHORT VK_F1 = 0x20;  // VK_F1 + n - 1 for Fn, n = 1 to 24
-constexpr USHORT VK_F10 = VK_F1 + 9;
 
 // Menus.
 constexpr ULONG MM_INSERTITEM = 0x0180;
-constexpr ULONG MM_DELETEITEM = 0x0181;
 constexpr ULONG MM_QUERYITEM = 0x0182;
 constexpr ULONG MM_SETITEMATTR = 0x0192;
 constexpr ULONG MM_QUERYITEMATTR = 0x0193;
 constexpr ULONG MM_ITEMIDFROMPOSITION = 0x0190;
 constexpr ULONG MM_QUERYITEMCOUNT = 0x0184;
 constexpr SHORT MIT_END = -1;
-constexpr SHORT MIT_NONE = -1;
 constexpr SHORT MIT_ERROR = -1;
 constexpr USHORT MIS_TEXT = 0x0001;
 constexpr USHORT MIS_SUBMENU = 0x0010;
 constexpr USHORT MIS_SEPARATOR = 0x0004;
 constexpr USHORT MIS_SYSCOMMAND = 0x0040;
 constexpr USHORT MIA_DISABLED = 0x4000;
-constexpr USHORT MIA_CHECKED = 0x2000;
 
 // System commands of the system menu's pull-down.
 constexpr USHORT SC_SYSMENU = 0x8001;
@@ -109,16 +100,12 @@ constexpr USHORT SC_MAXIMIZE = 0x8004;
 constexpr USHORT SC_CLOSE = 0x8005;
 
 // Cursor.
-constexpr ULONG CURSOR_SOLID = 0x0000;
-constexpr ULONG CURSOR_HALFTONE = 0x0001;
-constexpr ULONG CURSOR_FRAME = 0x0002;
 constexpr ULONG CURSOR_FLASH = 0x0004;
 constexpr ULONG CURSOR_SETPOS = 0x8000;
 
 // Message box styles and results.
 constexpr ULONG MB_OK = 0x0000;
 constexpr ULONG MB_INFORMATION = 0x0030;
-constexpr ULONG MB_APPLMODAL = 0x0000;
 constexpr ULONG MBID_OK = 1;
 constexpr ULONG MBID_ERROR = 0xFFFF;
 

@@ -484,4 +484,43 @@ TEST_F(Print, UnreachableSpoolerEndsThePrintQuietly) {
     EXPECT_TRUE(JobCounts().empty());
 }
 
+// A request that times out marks the spooler unreachable: the calls of the next 5 s fail without asking
+// it, and after that a print asks again. The server accepts and never answers: a listening socket that
+// nobody reads, whose connections the kernel completes and the test counts.
+TEST_F(Print, TimedOutSpoolerIsNotAskedAgainForFiveSeconds) {
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(server, 16), 0);
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+    std::vector<int> accepted;  // held open, so that no client sees its connection end
+    const auto connections = [&] {
+        for (int fd; (fd = accept4(server, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) accepted.push_back(fd);
+        return accepted.size();
+    };
+
+    Program program({{"CUPS_SERVER", "127.0.0.1:" + std::to_string(ntohs(addr.sin_port))},
+                     {"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}},
+                    std::chrono::seconds(60));
+    std::string state = program.SendAndState(ToPlot + "menu 10\n");
+    EXPECT_NE(state.find("Printing: false"), std::string::npos) << state;
+    EXPECT_EQ(connections(), 1u) << "the first print asks the server, and its request times out";
+    state = program.SendAndState("menu 10\nmenu 11\n");
+    EXPECT_NE(state.find("AwaitingKey: true"), std::string::npos) << state;
+    EXPECT_EQ(connections(), 1u) << "the prints right after it asked the server again";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+    program.SendAndState("menu 10\n");
+    EXPECT_EQ(connections(), 2u) << "five seconds later a print does not ask the server again";
+    program.Finish();
+    EXPECT_FALSE(program.TimedOut()) << program.Errors();
+    EXPECT_EQ(program.ExitCode(), 0);
+    for (int fd : accepted) close(fd);
+    close(server);
+    EXPECT_TRUE(JobCounts().empty());
+}
+
 }  // namespace

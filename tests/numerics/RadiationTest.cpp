@@ -6,6 +6,7 @@
 
 #include "Significant.h"
 #include "numerics/Radiation.h"
+#include "tests/support/LongDouble.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST(Radiation, LongWavelengthsStayFiniteNearRayleighJeans) {
         const long double l = c.lambda;
         const long double rayleighJeans = FirstRadiationConstant * static_cast<long double>(c.t) /
                                           (SecondRadiationConstant * l * l * l * l);
-        EXPECT_NEAR(r / rayleighJeans, 1.0L, 1e-3L);
+        EXPECT_LONG_DOUBLE_NEAR(r / rayleighJeans, 1.0L, 1e-3L);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <sstream>
 #include <string>
@@ -133,6 +134,25 @@ TEST(Dialogue, RangeTable) {
             EXPECT_EQ(r.Value("InputActive"), "true");
             EXPECT_EQ(r.Value("CursorRow"), "13");
         }
+    }
+}
+
+// The list is sorted hottest first, empty and refused slots last, however many passes that takes: a
+// single pass over the pairs leaves each of these lists out of order.
+TEST(Dialogue, SortsHottestFirst) {
+    const struct {
+        const char* typed;
+        const char* sorted;
+    } cases[] = {
+        {"1000 2000 3000 4000 5000", "5000 4000 3000 2000 1000 0 0 0 0 0"},
+        {"1 2 3 4 5 6 7 8 9 10", "10 9 8 7 6 5 4 3 2 1"},
+        {"5 0 3000 -5 7", "3000 7 5 0 0 0 0 0 0 0"},
+        {"300 5000 300 5000", "5000 5000 300 300 0 0 0 0 0 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto r = scenario::Run(std::string("type ") + c.typed + "\nkey Enter\nkey Enter\nstate\n");
+        EXPECT_EQ(r.Value("KelvinTemps"), c.sorted);
     }
 }
 

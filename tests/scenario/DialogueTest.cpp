@@ -206,6 +206,24 @@ TEST(Dialogue, AboutBoxDuringInputKeepsTheLine) {
     EXPECT_EQ(r.Value("cursor"), "5");
 }
 
+// The message box's loop paints: a resize while the box is open repaints the console under it.
+TEST(Dialogue, ConsoleRepaintsWhileTheAboutBoxIsOpen) {
+    const std::string png = scenario::TempPath("under-the-box.png");
+    auto r = scenario::Run("type 5000\nkey Enter\nmenu 12\nresize 700 500\nstate\nshown\ngrab " + png + "\n");
+    EXPECT_EQ(r.Value("MessageBox"), "open");
+    EXPECT_EQ(r.Value("ClientWidth"), "700");
+    EXPECT_EQ(r.ShownRow(0), "Temperatures are assumed Kelvin unless followed immediately");
+    EXPECT_EQ(r.ShownRow(5), "T= 5.0E+0003\u00b0, wavelength at peak intensity =  0.5794 microns.");
+    const auto img = scenario::ReadPng(png);
+    ASSERT_EQ(img.width, 700);
+    // Row 0 hangs from the new top edge.
+    int inkTop = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 700; ++x) inkTop += img.Dark(x, y);
+    EXPECT_GT(inkTop, 100);
+    std::remove(png.c_str());
+}
+
 TEST(Dialogue, PrintItemsDoNothingWhileTheConsoleIsShown) {
     auto r = scenario::Run("type 12\nmenu 10\nmenu 11\nstate\nedit\n");
     EXPECT_EQ(r.Value("LargePrint"), "false");

@@ -1,47 +1,22 @@
 #include "Image.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "tests/support/Png.h"
 
 namespace e2e {
 
 std::optional<Image> LoadPng(const std::string& path) {
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return std::nullopt;
-    }
-    // cairo hands every PNG (grey, palette, 16-bit) back as 32-bit pels.
-    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(s),
-                                                      cairo_image_surface_get_height(s));
-    cairo_t* cr = cairo_create(rgb);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, s, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(rgb);
-
+    const support::Image rgb = support::ReadPng(path);
+    if (rgb.width == 0 || rgb.height == 0) return std::nullopt;
     Image img;
-    img.w = cairo_image_surface_get_width(rgb);
-    img.h = cairo_image_surface_get_height(rgb);
+    img.w = rgb.width;
+    img.h = rgb.height;
     img.grey.resize(static_cast<std::size_t>(img.w) * img.h);
-    const unsigned char* data = cairo_image_surface_get_data(rgb);
-    const int stride = cairo_image_surface_get_stride(rgb);
-    for (int y = 0; y < img.h; ++y) {
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < img.w; ++x) {
-            const std::uint32_t p = row[x];
-            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            img.grey[static_cast<std::size_t>(y) * img.w + x] =
-                static_cast<std::uint8_t>((r * 30 + g * 59 + b * 11) / 100);
-        }
-    }
-    cairo_surface_destroy(rgb);
-    cairo_surface_destroy(s);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            img.grey[static_cast<std::size_t>(y) * img.w + x] = static_cast<std::uint8_t>(rgb.Grey(x, y));
     return img;
 }
 

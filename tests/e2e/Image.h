@@ -21,6 +21,7 @@ struct Image {
     int At(int x, int y) const { return grey[static_cast<std::size_t>(y) * w + x]; }
 };
 
+// The grey levels of a PNG file; nothing when it cannot be read.
 std::optional<Image> LoadPng(const std::string& path);
 Image Crop(const Image& img, const Rect& r);
 

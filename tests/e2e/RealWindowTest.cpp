@@ -24,11 +24,19 @@
 #include <vector>
 
 #include "Image.h"
-#include "Process.h"
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
 
 namespace {
 
 using namespace e2e;
+using support::Child;
+using support::Env;
+using support::milliseconds;
+using support::Result;
+using support::Run;
+using support::Slurp;
+using support::WaitFor;
 namespace fs = std::filesystem;
 
 const std::string ProgramPath = VELTRA_PROGRAM;
@@ -39,13 +47,6 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 // A private folder per test, kept when the test fails so that its grabs and logs can be looked at.

@@ -24,10 +24,10 @@ TEST(Legend, HeadingSingularAndPlural) {
 
 TEST(Legend, ValueFormatsAtTheThresholds) {
     // Hottest first, as the dialogue sorts them.
-    const std::vector<float> temps = {1.5e7f, 1000001, 1000000, 5800, 10, 9.99f, 1.5f, 0.01f, 0.001f};
+    const std::vector<float> temps = {1.5e7f, 1000001, 1000000, 5800, 10, 9.99f, 1.5f, 0.01f, 0.001f, 1e-6f};
     const std::vector<std::string> texts = {
         "    1.5E+7", "    1.0E+6", "   1000000", "      5800", "        10",
-        "      9.99", "      1.50", "    1.0E-2", "    1.0E-3",
+        "      9.99", "      1.50", "    1.0E-2", "    1.0E-3", "    1.0E-6",
     };
     PlotPass p(Plot{temps});
     for (std::size_t i = 0; i < temps.size(); ++i) {
@@ -79,19 +79,28 @@ TEST(Curve, TwoHundredAndOnePointsFromTheOrigin) {
     for (int j = 0; j < 201; ++j) EXPECT_EQ(CurvePoints[j].y, curve.points[j].y);
 }
 
-TEST(Curve, PointsFollowTheSampling) {
-    const float T = 5000;
-    PlotPass p(Plot{{T}, 0.5, 2.5});
+TEST(Curve, EveryTenthPointOfTheSampling) {
+    // 5000 K from 0.5 to 2.5 microns: point j at x = 1500 + 40 j and the wavelength 0.5 + j / 100, y = 1500 +
+    // ⌊q × 5500⌋ with q the radiance over RadianceTop (50262962077696) in single precision. Worked out once
+    // with python3's fractions and decimal (60 digits) from the constants' decimal texts, rounding where
+    // the radiance is rounded (λ⁵ and the result to double); every q lies at least a hundredth of a
+    // single-precision step from a rounding midpoint and every q × 5500 at least 0.019 from an integer,
+    // so the last bits of the arithmetic cannot move them.
+    const struct {
+        int j;
+        LONG y;
+    } points[] = {
+        {0, 5662},   {10, 5887},  {20, 5560},  {30, 5021},  {40, 4454},  {50, 3941},  {60, 3504},
+        {70, 3145},  {80, 2853},  {90, 2617},  {100, 2428}, {110, 2274}, {120, 2150}, {130, 2049},
+        {140, 1966}, {150, 1897}, {160, 1841}, {170, 1794}, {180, 1755}, {190, 1721}, {200, 1693},
+    };
+    PlotPass p(Plot{{5000}, 0.5, 2.5});
     const Record curve = p.Of(Kind::Path).back();
-    double delta = static_cast<double>(static_cast<long double>(Span) / 8000 * 40);
-    double lambda = 0.5;
-    for (int j = 0; j < 201; ++j) {
-        SCOPED_TRACE(j);
-        double r = SpectralRadiance(static_cast<double>(lambda * 1e-6L), T);
-        float q = static_cast<float>(r / static_cast<long double>(RadianceTop));
-        EXPECT_EQ(curve.points[j].y,
-                  1500 + static_cast<LONG>(std::trunc(static_cast<long double>(q) * 5500)));
-        lambda = static_cast<double>(static_cast<long double>(lambda) + delta);
+    ASSERT_EQ(curve.points.size(), 201u);
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.j);
+        EXPECT_EQ(curve.points[point.j].x, 1500 + 40 * point.j);
+        EXPECT_EQ(curve.points[point.j].y, point.y);
     }
 }
 

@@ -8,7 +8,6 @@
 
 #include "PlotPass.h"
 #include "graph/PlotFrame.h"
-#include "numerics/DecimalLog.h"
 
 namespace graphtest {
 namespace {
@@ -65,6 +64,10 @@ TEST(PlotFrame, RadianceTicksAndExponentOfTheWorkedExamples) {
         {300, {5721, 4314, 2907}, {"3", "2", "1"}, "1"},
         {5800, {6709}, {"1"}, "8"},
         {5000, {6971, 5876, 4782, 3688, 2594}, {"5", "4", "3", "2", "1"}, "7"},
+        // The smallest temperature: RadianceTop = 1.6084148e-35, worked out once with python3's fractions
+        // and decimal modules from the constants' decimal texts (and 1.25 × 1.2867318e-5 × 1e-30 by hand);
+        // 1e-35 / 1.6084148e-35 × 5500 = 3419.516.
+        {1e-6f, {4919}, {"1"}, "-41"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hottest);
@@ -109,9 +112,18 @@ TEST(PlotFrame, WavelengthRangeTable) {
          {1500, 2342, 3184, 4026, 4868, 5710, 6552, 7394, 8236, 9078}},
         {0, 1000, "Wavelength Microns *100", Count(0, 10), Every(1500, 800, 11)},
         {0, 50000, "Wavelength Microns *1.E4", Count(0, 5), Every(1500, 1600, 6)},
+        // 9499, not 9500: the span is held in single precision, 0.19999999.
         {0.3, 0.5, "Wavelength Microns *1.E-1", {3, 4, 5}, {1500, 5500, 9499}},
         {0, 0.2, "Wavelength Microns *1.E-1", {0, 1}, {1500, 5500}},
         {0.4, 0.8, "Wavelength Microns", {0}, {1500}},
+        // The default scale of 1e-6 K: the step 1E9. The running value is single precision, so from 9E9 on
+        // it lags (8999999488 …); x = 1500 + ⌊v / span × 8000⌋, worked out once with python3's fractions.
+        {0,
+         1.9952623149688828e10,
+         "Wavelength Microns *1.E9",
+         Count(0, 19),
+         {1500, 1900, 2301, 2702, 3103, 3504, 3905, 4306, 4707, 5108,
+          5509, 5910, 6311, 6712, 7113, 7514, 7915, 8316, 8717, 9118}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.start) + " to " + std::to_string(row.end));
@@ -128,12 +140,6 @@ TEST(PlotFrame, WavelengthRangeTable) {
     }
 }
 
-TEST(PlotFrame, SpanIsSinglePrecision) {
-    PlotPass p(Plot{{5000}, 0.3, 0.5});
-    EXPECT_EQ(Span, static_cast<float>(0.5L - 0.3L));
-    EXPECT_EQ(Span, static_cast<float>(static_cast<long double>(0.5) - static_cast<long double>(0.3)));
-}
-
 TEST(PlotFrame, VisibleBandMarkers) {
     const struct {
         double start, end;
@@ -145,6 +151,10 @@ TEST(PlotFrame, VisibleBandMarkers) {
         {0, 100, {}, {}},
         {0.4, 0.8, {}, {}},
         {0, 3.9905, {CLR_BLUE, CLR_RED, CLR_GREEN}, {2262, 2903, 2623}},
+        // x = 1500 + (λ − start) / span × 8000 rounded, the span in single precision (4.5999999, 0.34000000),
+        // worked out once with python3's fractions: 486.957, 1043.478, 800.000; 235.294, 7764.706, 4470.588.
+        {0.1, 4.7, {CLR_BLUE, CLR_RED, CLR_GREEN}, {1987, 2543, 2300}},
+        {0.37, 0.71, {CLR_BLUE, CLR_RED, CLR_GREEN}, {1735, 9265, 5971}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end));
@@ -157,17 +167,6 @@ TEST(PlotFrame, VisibleBandMarkers) {
         }
         EXPECT_EQ(colors, c.colors);
         EXPECT_EQ(xs, c.xs);
-    }
-}
-
-TEST(PlotFrame, MarkerPositionsFollowTheFormula) {
-    PlotPass p(Plot{{5000}, 0.1, 4.7});
-    auto markers = p.Markers();
-    ASSERT_EQ(markers.size(), 3u);
-    const long double lambdas[] = {0.38L, 0.7L, 0.56L};
-    for (int i = 0; i < 3; ++i) {
-        long double offset = (lambdas[i] - 0.1L) / static_cast<float>(4.7L - 0.1L) * 8000;
-        EXPECT_EQ(markers[i].points[0].x, 1500 + std::lround(static_cast<double>(offset)));
     }
 }
 
@@ -285,15 +284,6 @@ TEST(PlotFrame, RadianceTopNotFinite) {
         EXPECT_TRUE(p.RadianceTicks().empty());
         EXPECT_EQ(p.TextAt(700, 3400), RadianceTitle + "NAN");
     }
-}
-
-TEST(PlotFrame, TinyTemperature) {
-    PlotPass p(Plot{{1e-6f}, 0, 1.9952623149688828e10});
-    EXPECT_EQ(p.TextAt(4000, 800), "Wavelength Microns *1.E9");
-    EXPECT_EQ(Labels(p), Count(0, 19));
-    EXPECT_EQ(p.RadianceTicks().size(), static_cast<std::size_t>(LeadingDigit(RadianceTop)));
-    EXPECT_EQ(p.TextAt(700, 3400), RadianceTitle + std::to_string(DecimalExponent(RadianceTop) - 6));
-    EXPECT_EQ(p.TextsAtY(5720).at(0).text, "    1.0E-6");
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "tests/support/Scenario.h"
 
@@ -34,13 +32,6 @@ bool WhiteAround(const scenario::Image& img, Pel p, int r) {
             if (q[0] != 255 || q[1] != 255 || q[2] != 255) return false;
         }
     return true;
-}
-
-std::string Slurp(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 void CheckAxes(const std::string& png, int w, int h) {
@@ -91,9 +82,9 @@ TEST(PlotPixels, AxesWhereThePageMappingPutsThem) {
     CheckAxes(small, 800, 600);
     CheckAxes(large, 1920, 1080);
     // The pass after the key was refused, so the file holds the screen pass at 1920 × 1080.
-    std::string json = Slurp(plot);
+    std::string json = support::Slurp(plot);
     EXPECT_EQ(json.rfind("[\n{\"op\":\"path\",\"points\":[[1500,7000],[1500,1500],[9500,1500]]", 0), 0u);
-    std::string big = Slurp(plotLarge);
+    std::string big = support::Slurp(plotLarge);
     EXPECT_EQ(
         big.rfind(
             "[\n{\"op\":\"transform\",\"matrix\":[0,1.373291015625,0,-1.373291015625,0,0,11500,0,1]},\n", 0),

@@ -13,6 +13,7 @@
 #include "Significant.h"
 #include "numerics/DecimalLog.h"
 #include "numerics/Radiation.h"
+#include "tests/support/LongDouble.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(DecimalLog, Log10SpecialArgumentsDoNotTrap) {
 TEST(DecimalLog, Log10IsTheNaturalLogarithmTimesLog10E) {
     for (long double x : {1000.0L, 5000.0L, 0.05L, 1e-4000L, 1e4000L}) {
         SCOPED_TRACE(static_cast<double>(Log10(x)));
-        EXPECT_NEAR(Log10(x), std::log10(x), 4e-18L * std::fabs(std::log10(x)));
+        EXPECT_LONG_DOUBLE_NEAR(Log10(x), std::log10(x), 4e-18L * std::fabs(std::log10(x)));
     }
 }
 
@@ -83,7 +84,7 @@ TEST(DecimalLog, Power) {
         EXPECT_EQ(Power(c.b, c.y), c.expected);
     }
     EXPECT_TRUE(std::isnan(Power(-8.0L, 1.0L / 3.0L)));
-    EXPECT_NEAR(Power(4.0L, 0.5L), 2.0L, 1e-18L);
+    EXPECT_LONG_DOUBLE_NEAR(Power(4.0L, 0.5L), 2.0L, 1e-18L);
 }
 
 TEST(DecimalLog, DefaultRangeEnd) {

@@ -6,6 +6,7 @@
 
 #include "Significant.h"
 #include "numerics/Radiation.h"
+#include "tests/support/LongDouble.h"
 
 namespace {
 
@@ -32,10 +33,26 @@ TEST(Radiation, ReferenceValuesToTheirStatedDigits) {
     }
 }
 
-TEST(Radiation, WienConstantIsHeldInExtendedPrecision) {
-    // The double nearest to 0.00289715 is a different number; the peaks show it in their last digits.
-    EXPECT_NE(WienConstant, static_cast<long double>(0.00289715));
-    EXPECT_EQ(WienConstant, 0.00289715L);
+TEST(Radiation, PeakWavelengthsToTheLastBit) {
+    // b / T to every bit: worked out once with python3's fractions module, b being the value with a 64-bit
+    // significand nearest 0.00289715, the quotient rounded to 64 bits and then to double. The rows marked *
+    // end in another bit when b is held in double precision; the temperatures are single-precision values
+    // widened, as the program's are.
+    const struct {
+        float t;
+        double expected;
+    } cases[] = {
+        {5000.0f, 0x1.371440b82cb0dp-21},
+        {300.0f, 0x1.440a6e152e8d8p-17},
+        {10.0f, 0x1.2fc9c733dba4bp-12},    // *
+        {310.15f, 0x1.396fa8169d16cp-17},  // * 37 °C
+        {1.5e7f, 0x1.a8ba07cf161b1p-33},   // *
+        {1e-6f, 0x1.6a24ccdc23cbep+11},    // * the smallest temperature, 2897.1500073 m
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(PeakWavelength(c.t), c.expected);
+    }
 }
 
 TEST(Radiation, ExponentialOverflowGivesZero) {
@@ -77,7 +94,7 @@ TEST(Radiation, LongWavelengthsStayFiniteNearRayleighJeans) {
         const long double l = c.lambda;
         const long double rayleighJeans = FirstRadiationConstant * static_cast<long double>(c.t) /
                                           (SecondRadiationConstant * l * l * l * l);
-        EXPECT_NEAR(r / rayleighJeans, 1.0L, 1e-3L);
+        EXPECT_LONG_DOUBLE_NEAR(r / rayleighJeans, 1.0L, 1e-3L);
     }
 }
 

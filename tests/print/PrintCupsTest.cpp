@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -28,8 +30,8 @@
 
 #include "platform/qt/Runtime.h"
 #include "pm/pm.h"
-
-extern char** environ;
+#include "tests/support/Files.h"
+#include "tests/support/Process.h"
 
 namespace {
 
@@ -75,12 +77,7 @@ std::string Shell(const std::string& command) {
     return out;
 }
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::Slurp;
 
 // The jobs CUPS has kept for a queue, as "name scaling" pairs.
 struct Job {
@@ -138,82 +135,39 @@ std::map<std::string, int> JobCounts() {
     return counts;
 }
 
-// veltra-drive in its own process, with a script fed line by line.
+// veltra-drive in its own process, with a script fed line by line; the whole run has one deadline,
+// at which the program is killed.
 class Program {
 public:
-    explicit Program(std::map<std::string, std::string> env = {}) {
-        int in[2], out[2];
-        EXPECT_EQ(pipe(in), 0);
-        EXPECT_EQ(pipe(out), 0);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&fa, in[1]);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        std::vector<std::string> vars;
-        for (char** e = environ; *e; ++e) {
-            std::string v = *e;
-            if (!env.count(v.substr(0, v.find('=')))) vars.push_back(v);
-        }
-        for (auto& [k, v] : env)
-            if (!v.empty()) vars.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (auto& v : vars) envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::string drive = DrivePath();
-        char* argv[] = {drive.data(), nullptr};
-        EXPECT_EQ(posix_spawn(&pid_, drive.c_str(), &fa, nullptr, argv, envp.data()), 0) << drive;
-        posix_spawn_file_actions_destroy(&fa);
-        close(in[0]);
-        close(out[1]);
-        in_ = fdopen(in[1], "w");
-        out_ = fdopen(out[0], "r");
-        start_ = Clock::now();
-    }
-    ~Program() { Finish(); }
+    explicit Program(const support::Env& env = {}, std::chrono::seconds deadline = std::chrono::seconds(90))
+        : child_({DrivePath()}, env), end_(Clock::now() + deadline) {}
 
-    void Send(const std::string& lines) {
-        fputs(lines.c_str(), in_);
-        fflush(in_);
-    }
+    void Send(const std::string& lines) { child_.Send(lines); }
     // Sends the lines and a state query, and returns once the program has answered it.
     std::string SendAndState(const std::string& lines) {
-        Send(lines + "state\n");
-        std::string answer, line;
-        char buf[4096];
-        while (fgets(buf, sizeof buf, out_)) {
-            answer += buf;
-            if (std::strncmp(buf, "RadianceTop:", 12) == 0 || std::strncmp(buf, "exit", 4) == 0) break;
-        }
-        return answer;
+        child_.Send(lines + "state\n");
+        return child_.ReadUntil(
+            [](const std::string& line) { return line.rfind("RadianceTop:", 0) == 0 || line.rfind("exit", 0) == 0; },
+            Left());
     }
-    // Ends the script; returns everything the program answered after that and its exit status.
+    // Ends the script; returns everything the program answered after that.
     std::string Finish() {
-        if (!in_) return {};
-        fclose(in_);
-        in_ = nullptr;
-        std::string rest;
-        char buf[4096];
-        while (fgets(buf, sizeof buf, out_)) rest += buf;
-        fclose(out_);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        elapsed_ = Clock::now() - start_;
-        return rest;
+        if (!result_) result_ = child_.Finish(Left());
+        return result_->out;
     }
-    int ExitCode() const { return exit_; }
-    double Seconds() const { return std::chrono::duration<double>(elapsed_).count(); }
+    int ExitCode() const { return result_ ? result_->code : -1; }
+    // Killed at the deadline; the program's own messages then say where it was.
+    bool TimedOut() const { return result_ && result_->timedOut; }
+    std::string Errors() const { return result_ ? result_->err : std::string(); }
 
 private:
-    pid_t pid_ = -1;
-    FILE* in_ = nullptr;
-    FILE* out_ = nullptr;
-    int exit_ = -1;
-    Clock::time_point start_;
-    Clock::duration elapsed_{};
+    support::milliseconds Left() const {
+        return std::max(std::chrono::duration_cast<support::milliseconds>(end_ - Clock::now()), support::milliseconds(0));
+    }
+
+    support::Child child_;
+    Clock::time_point end_;
+    std::optional<support::Result> result_;
 };
 
 const std::string ToPlot = "type 5000\nkey Enter\nkey Enter\nkey Enter\n";
@@ -314,7 +268,8 @@ TEST_F(Print, OneJobOnTheQueueTheProfileNames) {
     for (const JobCase& c : cases) {
         SCOPED_TRACE(c.what);
         ForgetJobs();
-        std::string profile = c.printer.empty() ? "" : WriteProfile(c.printer, c.description);
+        const std::optional<std::string> profile =
+            c.printer.empty() ? std::nullopt : std::optional(WriteProfile(c.printer, c.description));
         Program program({{"VELTRA_PROFILE", profile}});
         std::string state = program.SendAndState(ToPlot + "menu 10\n");
         // The program goes on showing the plot, whatever became of the print.
@@ -505,7 +460,7 @@ TEST_F(Print, UnreachableSpoolerEndsThePrintQuietly) {
     pid_t cupsd = std::stoi(Slurp(CupsDir() + "/cupsd.pid"));
     struct Case {
         const char* what;
-        std::map<std::string, std::string> env;
+        support::Env env;
         bool stop;
     } cases[] = {
         {"killed", {{"CUPS_SERVER", gone}}, false},
@@ -516,16 +471,55 @@ TEST_F(Print, UnreachableSpoolerEndsThePrintQuietly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.stop) kill(cupsd, SIGSTOP);
-        Program program(c.env);
+        // A guard against hanging, not a speed figure: the calls are bounded at a few seconds.
+        Program program(c.env, std::chrono::seconds(20));
         std::string state = program.SendAndState(ToPlot + "menu 10\nmenu 11\n");
         program.Finish();
         if (c.stop) kill(cupsd, SIGCONT);
         EXPECT_NE(state.find("AwaitingKey: true"), std::string::npos) << state;
         EXPECT_NE(state.find("Printing: false"), std::string::npos) << state;
+        EXPECT_FALSE(program.TimedOut()) << program.Errors();
         EXPECT_EQ(program.ExitCode(), 0);
-        // A guard against hanging, not a speed figure: the calls are bounded at a few seconds.
-        EXPECT_LT(program.Seconds(), 20);
     }
+    EXPECT_TRUE(JobCounts().empty());
+}
+
+// A request that times out marks the spooler unreachable: the calls of the next 5 s fail without asking
+// it, and after that a print asks again. The server accepts and never answers: a listening socket that
+// nobody reads, whose connections the kernel completes and the test counts.
+TEST_F(Print, TimedOutSpoolerIsNotAskedAgainForFiveSeconds) {
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(server, 16), 0);
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+    std::vector<int> accepted;  // held open, so that no client sees its connection end
+    const auto connections = [&] {
+        for (int fd; (fd = accept4(server, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) accepted.push_back(fd);
+        return accepted.size();
+    };
+
+    Program program({{"CUPS_SERVER", "127.0.0.1:" + std::to_string(ntohs(addr.sin_port))},
+                     {"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}},
+                    std::chrono::seconds(60));
+    std::string state = program.SendAndState(ToPlot + "menu 10\n");
+    EXPECT_NE(state.find("Printing: false"), std::string::npos) << state;
+    EXPECT_EQ(connections(), 1u) << "the first print asks the server, and its request times out";
+    state = program.SendAndState("menu 10\nmenu 11\n");
+    EXPECT_NE(state.find("AwaitingKey: true"), std::string::npos) << state;
+    EXPECT_EQ(connections(), 1u) << "the prints right after it asked the server again";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+    program.SendAndState("menu 10\n");
+    EXPECT_EQ(connections(), 2u) << "five seconds later a print does not ask the server again";
+    program.Finish();
+    EXPECT_FALSE(program.TimedOut()) << program.Errors();
+    EXPECT_EQ(program.ExitCode(), 0);
+    for (int fd : accepted) close(fd);
+    close(server);
     EXPECT_TRUE(JobCounts().empty());
 }
 

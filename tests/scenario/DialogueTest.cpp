@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <sstream>
 #include <string>
@@ -136,6 +137,25 @@ TEST(Dialogue, RangeTable) {
     }
 }
 
+// The list is sorted hottest first, empty and refused slots last, however many passes that takes: a
+// single pass over the pairs leaves each of these lists out of order.
+TEST(Dialogue, SortsHottestFirst) {
+    const struct {
+        const char* typed;
+        const char* sorted;
+    } cases[] = {
+        {"1000 2000 3000 4000 5000", "5000 4000 3000 2000 1000 0 0 0 0 0"},
+        {"1 2 3 4 5 6 7 8 9 10", "10 9 8 7 6 5 4 3 2 1"},
+        {"5 0 3000 -5 7", "3000 7 5 0 0 0 0 0 0 0"},
+        {"300 5000 300 5000", "5000 5000 300 300 0 0 0 0 0 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto r = scenario::Run(std::string("type ") + c.typed + "\nkey Enter\nkey Enter\nstate\n");
+        EXPECT_EQ(r.Value("KelvinTemps"), c.sorted);
+    }
+}
+
 TEST(Dialogue, PlotDisplayCycle) {
     auto r = scenario::Run(
         "type 300 5000 1000\nkey Enter\nkey Enter\nstate\nsysmenu\n"
@@ -184,6 +204,24 @@ TEST(Dialogue, AboutBoxDuringInputKeepsTheLine) {
     EXPECT_EQ(box[2], "MessageBox: closed");
     EXPECT_EQ(r.Value("edit"), "1234");
     EXPECT_EQ(r.Value("cursor"), "5");
+}
+
+// The message box's loop paints: a resize while the box is open repaints the console under it.
+TEST(Dialogue, ConsoleRepaintsWhileTheAboutBoxIsOpen) {
+    const std::string png = scenario::TempPath("under-the-box.png");
+    auto r = scenario::Run("type 5000\nkey Enter\nmenu 12\nresize 700 500\nstate\nshown\ngrab " + png + "\n");
+    EXPECT_EQ(r.Value("MessageBox"), "open");
+    EXPECT_EQ(r.Value("ClientWidth"), "700");
+    EXPECT_EQ(r.ShownRow(0), "Temperatures are assumed Kelvin unless followed immediately");
+    EXPECT_EQ(r.ShownRow(5), "T= 5.0E+0003\u00b0, wavelength at peak intensity =  0.5794 microns.");
+    const auto img = scenario::ReadPng(png);
+    ASSERT_EQ(img.width, 700);
+    // Row 0 hangs from the new top edge.
+    int inkTop = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 700; ++x) inkTop += img.Dark(x, y);
+    EXPECT_GT(inkTop, 100);
+    std::remove(png.c_str());
 }
 
 TEST(Dialogue, PrintItemsDoNothingWhileTheConsoleIsShown) {

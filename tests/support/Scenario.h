@@ -2,15 +2,23 @@
 // Runs veltra-drive as its own process with a script and collects its answers:
 // every scenario starts the program afresh.
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
+#include "tests/support/Png.h"
+#include "tests/support/Process.h"
+
 namespace scenario {
+
+using support::Image;
+using support::ReadPng;
+using support::TempPath;
 
 struct Result {
     std::vector<std::string> lines;  // standard output, one answer line each
     int exitCode = -1;
+    std::string err;  // standard error, and why the run was cut short if it was
 
     // The value of the last "NAME: VALUE" line with this name.
     std::string Value(const std::string& name) const;
@@ -21,18 +29,7 @@ struct Result {
     std::string ShownRow(int n) const;
 };
 
-// env: extra environment variables for the driver (e.g. QT_QPA_PLATFORM).
-Result Run(const std::string& script, const std::map<std::string, std::string>& env = {});
-
-// The pixels of a PNG file as 8-bit RGB rows.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool Dark(int x, int y) const;
-};
-Image ReadPng(const std::string& file);
-
-// A scratch file path unique to this process.
-std::string TempPath(const std::string& name);
+// env: changes to the driver's environment (QT_QPA_PLATFORM is offscreen unless env names it).
+Result Run(const std::string& script, const support::Env& env = {});
 
 }  // namespace scenario

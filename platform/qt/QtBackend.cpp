@@ -5,21 +5,25 @@
 #include <QScreen>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/Core.h"
 #include "pm/gpi.h"
 #include "pm/win.h"
 #include "qt/CodePage437.h"
+#include "qt/Display.h"
 #include "qt/Fonts.h"
 
 namespace platform::qt {
 namespace {
 
+// QApplication keeps argc and argv for its whole life.
 int argc = 1;
 char arg0[] = "veltra";
-char* argv[] = {arg0, nullptr};
+char arg1[] = "-platform";
+std::string platforms;
+char* argv[] = {arg0, arg1, nullptr, nullptr};
 
 QString FromCp437(const std::string& text) {
     std::u16string u = Cp437ToUtf16(text);
@@ -37,12 +41,12 @@ QSize ShellClientSize(int screenWidth) {
 
 bool QtBackend::Initialize() {
     if (!QApplication::instance()) {
-        // Without a display Qt would abort the process; the program reports it instead.
-        auto set = [](const char* name) {
-            const char* v = std::getenv(name);
-            return v && *v;
-        };
-        if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+        // Qt would abort the process when no platform it tries reaches its display; it is given
+        // only those that can, and the program reports it when there is none.
+        platforms = ReachablePlatforms();
+        if (platforms.empty()) return false;
+        argv[2] = platforms.data();
+        argc = 3;
         app_ = std::make_unique<QApplication>(argc, argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);

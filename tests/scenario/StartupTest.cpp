@@ -1,48 +1,94 @@
-// Without any display the program says so and ends, instead of being aborted by the toolkit.
+// The program's start: its command line, and a display that cannot be reached, end the run at
+// once with a line and a code of their own, never with an abort and never with a window.
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
 #include <unistd.h>
-#include <sys/wait.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/e2e/Process.h"
 
-TEST(Startup, NoDisplayEndsWithAMessageAndCodeOne) {
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        std::string key = v.substr(0, v.find('='));
-        if (key != "DISPLAY" && key != "WAYLAND_DISPLAY" && key != "QT_QPA_PLATFORM") vars.push_back(v);
-    }
-    std::vector<char*> envp;
-    for (auto& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    char path[] = VELTRA_PROGRAM;
-    char* argv[] = {path, nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, path, &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(err[1]);
-    std::string message;
-    char buf[256];
-    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) message.append(buf, static_cast<std::size_t>(n));
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "the program did not end by itself";
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(message.find("cannot be initialised"), std::string::npos) << message;
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+const std::string ProgramPath = VELTRA_PROGRAM;
+
+int CountLines(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
 }
+
+// A runtime folder of its own, so that no compositor of the machine is found by its default name.
+class Runtime {
+  public:
+    Runtime() {
+        std::string tmpl = (fs::temp_directory_path() / "veltra-startup-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) dir_ = tmpl;
+        std::ofstream(dir_ / "not-a-socket") << "plain file\n";
+    }
+    ~Runtime() { fs::remove_all(dir_); }
+    std::string Path(const std::string& name = {}) const { return (dir_ / name).string(); }
+
+  private:
+    fs::path dir_;
+};
+
+// No server listens on display 987; every display variable the run does not set is empty.
+TEST(Startup, AnUnreachableDisplayEndsWithOneLineAndCodeOne) {
+    const Runtime runtime;
+    struct Case {
+        const char* what;
+        Env env;
+    };
+    const std::vector<Case> cases = {
+        {"no display named", {}},
+        {"DISPLAY names a dead server", {{"DISPLAY", ":987"}}},
+        {"xcb asked for, dead server", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":987"}}},
+        {"wayland asked for, no socket", {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-9"}}},
+        {"wayland at an absolute path that is no socket",
+         {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", runtime.Path("not-a-socket")}}},
+        {"wayland in the session, neither reachable",
+         {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", "wayland-9"}}},
+        {"a list of platforms, none reachable",
+         {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", "wayland-9"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Env env = {{"DISPLAY", ""},         {"WAYLAND_DISPLAY", ""},  {"WAYLAND_SOCKET", ""},
+                   {"QT_QPA_PLATFORM", ""}, {"XDG_SESSION_TYPE", ""}, {"XDG_RUNTIME_DIR", runtime.Path()}};
+        for (const auto& [k, v] : c.env) env[k] = v;
+        const Result r = e2e::Run({ProgramPath}, env, milliseconds(20000));
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(CountLines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find("veltra: the window system cannot be initialised"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(Startup, HelpAndVersionPrintAndEndWithZero) {
+    const Result help = e2e::Run({ProgramPath, "--help"}, {{"DISPLAY", ""}}, milliseconds(10000));
+    EXPECT_EQ(help.code, 0) << help.err;
+    EXPECT_EQ(help.out.rfind("Usage: veltra", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    const Result version = e2e::Run({ProgramPath, "--version"}, {{"DISPLAY", ""}}, milliseconds(10000));
+    EXPECT_EQ(version.code, 0) << version.err;
+    EXPECT_EQ(version.out, "Veltra " PROJECT_VERSION "\n");
+}
+
+// On the offscreen platform a window would open and wait for keys until the deadline kills it.
+TEST(Startup, AnUnknownOptionEndsWithCodeTwoBeforeAnyWindow) {
+    const Result r =
+        e2e::Run({ProgramPath, "--no-such-option"}, {{"QT_QPA_PLATFORM", "offscreen"}}, milliseconds(10000));
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(CountLines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("'--no-such-option'"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "qt/QtBackend.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPushButton>
 #include <QScreen>
 
@@ -48,6 +49,9 @@ bool QtBackend::Initialize() {
         argv[2] = platforms.data();
         argc = 3;
         app_ = std::make_unique<QApplication>(argc, argv);
+        // The desktop finds the launcher and icon by this name (Wayland's app id among others).
+        QGuiApplication::setDesktopFileName(QStringLiteral(VELTRA_APP_ID));
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VELTRA_APP_ID)));
     }
     QApplication::setQuitOnLastWindowClosed(false);
     return true;

@@ -5,9 +5,15 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace platform::qt {
@@ -16,11 +22,6 @@ namespace {
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
-}
-
-bool Contains(std::string text, const char* part) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text.find(part) != std::string::npos;
 }
 
 // An X server answers on DISPLAY (with the user's authority); the connection is closed again.
@@ -54,8 +55,37 @@ bool WaylandReachable() {
     return ok;
 }
 
-bool Reachable(const std::string& entry) {
-    const std::string name = entry.substr(0, entry.find(':'));
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The platform names that Qt's platform plugins offer, read from the plugins' metadata (nothing is
+// loaded), in the folders Qt looks in: QT_QPA_PLATFORM_PLUGIN_PATH, QT_PLUGIN_PATH, Qt's own.
+std::set<std::string> InstalledPlatforms() {
+    QStringList folders;
+    if (const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.isEmpty())
+        folders << own;
+    for (const QString& path :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        folders << path + "/platforms";
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
+    std::set<std::string> names;
+    for (const QString& folder : folders) {
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+            const QJsonObject meta = QPluginLoader(file.absoluteFilePath()).metaData();
+            for (const QJsonValue& key :
+                 meta.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray())
+                names.insert(Lower(key.toString().toStdString()));
+        }
+    }
+    return names;
+}
+
+bool CanStart(const std::string& entry, const std::set<std::string>& installed) {
+    const std::string name = Lower(entry.substr(0, entry.find(':')));
+    // A platform without its plugin would end in Qt's abort as surely as one without its display.
+    if (!installed.count(name)) return false;
     if (name == "xcb") return XReachable();
     if (name.rfind("wayland", 0) == 0) return WaylandReachable();
     // offscreen, minimal, vnc, eglfs …: no display server to reach.
@@ -65,16 +95,16 @@ bool Reachable(const std::string& entry) {
 // What Qt itself would try without QT_QPA_PLATFORM: wayland in a Wayland session (though not on
 // GNOME, where Qt keeps to X), X otherwise; the other one after it, should the first be gone.
 std::vector<std::string> UsualOrder() {
-    const bool wayland = Env("XDG_SESSION_TYPE") == "wayland" &&
-                         !Contains(Env("XDG_CURRENT_DESKTOP"), "gnome") &&
-                         !Contains(Env("XDG_SESSION_DESKTOP"), "gnome");
+    const bool gnome = Lower(Env("XDG_CURRENT_DESKTOP") + ":" + Env("XDG_SESSION_DESKTOP")).find("gnome") !=
+                       std::string::npos;
+    const bool wayland = Env("XDG_SESSION_TYPE") == "wayland" && !gnome;
     if (wayland) return {"wayland", "xcb"};
     return {"xcb", "wayland"};
 }
 
 }  // namespace
 
-std::string ReachablePlatforms() {
+std::string UsablePlatforms() {
     std::vector<std::string> entries;
     const std::string chosen = Env("QT_QPA_PLATFORM");
     if (chosen.empty()) {
@@ -89,9 +119,10 @@ std::string ReachablePlatforms() {
             from = semi + 1;
         }
     }
+    const std::set<std::string> installed = InstalledPlatforms();
     std::string list;
     for (const std::string& e : entries) {
-        if (!Reachable(e)) continue;
+        if (!CanStart(e, installed)) continue;
         if (!list.empty()) list += ';';
         list += e;
     }

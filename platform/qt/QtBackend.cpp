@@ -44,7 +44,7 @@ bool QtBackend::Initialize() {
     if (!QApplication::instance()) {
         // Qt would abort the process when no platform it tries reaches its display; it is given
         // only those that can, and the program reports it when there is none.
-        platforms = ReachablePlatforms();
+        platforms = UsablePlatforms();
         if (platforms.empty()) return false;
         argv[2] = platforms.data();
         argc = 3;

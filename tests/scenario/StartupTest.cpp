@@ -1,5 +1,6 @@
-// The program's start: its command line, and a display that cannot be reached, end the run at
-// once with a line and a code of their own, never with an abort and never with a window.
+// The program's start: its command line, and a platform that cannot start (no display to reach,
+// no plugin), end the run at once with a line and a code of their own, never with an abort and
+// never with a window.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -55,6 +56,7 @@ TEST(Startup, AnUnreachableDisplayEndsWithOneLineAndCodeOne) {
          {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", runtime.Path("not-a-socket")}}},
         {"wayland in the session, neither reachable",
          {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", "wayland-9"}}},
+        {"a platform Qt has no plugin for", {{"QT_QPA_PLATFORM", "nosuchplatform"}}},
         {"a list of platforms, none reachable",
          {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", "wayland-9"}}},
     };

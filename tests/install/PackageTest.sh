@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # CPack's .deb: its dependencies come from the binary and name the fonts and Qt's platform
-# plugins; unpacked into a scratch root, its program starts under Xvfb and a blank line at the
-# temperature prompt ends it with 0.
+# plugins; unpacked into a scratch root, its program starts under Xvfb with the package's icon,
+# and a blank line at the temperature prompt ends it with 0.
 set -euo pipefail
 build=$1 id=$2 version=$3
 source "$(dirname "$0")/Installed.sh"
@@ -42,14 +42,18 @@ display=":$(head -n1 "$scratch/display")"
 [ "$display" != ":" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
 
 mkdir -m 700 "$scratch/home" "$scratch/runtime"
-# Qt picks its platform as on a desktop: no QT_QPA_PLATFORM.
+# Qt picks its platform as on a desktop: no QT_QPA_PLATFORM. The unpacked share/ is where the
+# desktop would look for the icon.
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY="$display" HOME="$scratch/home" \
-  XDG_RUNTIME_DIR="$scratch/runtime" "$scratch/root/usr/bin/veltra" >"$scratch/veltra.log" 2>&1 &
+  XDG_RUNTIME_DIR="$scratch/runtime" XDG_DATA_DIRS="$scratch/root/usr/share:/usr/share" \
+  "$scratch/root/usr/bin/veltra" >"$scratch/veltra.log" 2>&1 &
 program=$!
 pids+=($program)
 export DISPLAY=$display
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Veltra$' | head -n1) ||
   { echo "no Veltra window appeared:"; cat "$scratch/veltra.log"; exit 1; }
+# The window carries the package's icon, found by the desktop id.
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || { echo "the window has no icon"; exit 1; }
 xdotool windowfocus --sync "$window" key Return
 for _ in $(seq 200); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$program" 2>/dev/null; then

@@ -1,25 +1,30 @@
 #include "qt/QtBackend.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPushButton>
 #include <QScreen>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/CodePage437.h"
 #include "core/Device.h"
 #include "pm/gpi.h"
 #include "pm/win.h"
+#include "qt/Display.h"
 #include "qt/Fonts.h"
 
 namespace platform::qt {
 namespace {
 
+// QApplication keeps argc and argv for its whole life.
 int argc = 1;
 char arg0[] = "veltra";
-char* argv[] = {arg0, nullptr};
+char arg1[] = "-platform";
+std::string platforms;
+char* argv[] = {arg0, arg1, nullptr, nullptr};
 
 QString FromCp437(const std::string& text) {
     return QString::fromStdString(Cp437ToUtf8(text));
@@ -37,13 +42,16 @@ QSize ShellClientSize(int screenWidth) {
 bool QtBackend::Initialize(EventSink& events) {
     events_ = &events;
     if (!QApplication::instance()) {
-        // Without a display Qt would abort the process; the program reports it instead.
-        auto set = [](const char* name) {
-            const char* v = std::getenv(name);
-            return v && *v;
-        };
-        if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+        // Qt would abort the process when no platform it tries reaches its display; it is given
+        // only those that can, and the program reports it when there is none.
+        platforms = UsablePlatforms();
+        if (platforms.empty()) return false;
+        argv[2] = platforms.data();
+        argc = 3;
         app_ = std::make_unique<QApplication>(argc, argv);
+        // The desktop finds the launcher and icon by this name (Wayland's app id among others).
+        QGuiApplication::setDesktopFileName(QStringLiteral(VELTRA_APP_ID));
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VELTRA_APP_ID)));
     }
     QApplication::setQuitOnLastWindowClosed(false);
     return true;

@@ -5,12 +5,13 @@
 set -u
 list=$1
 
-# What the real-window, print and benchmark runs start.
+# What the real-window, print, install and benchmark runs start.
 programs=(
   Xvfb openbox xdotool xprop xwininfo import
   cupsd lpadmin lpstat cupsenable cupsaccept cupsdisable cupsreject cancel ipptool
   pdftotext pdfinfo pdftoppm
   hyperfine
+  cpack rsvg-convert dpkg-deb dpkg dpkg-shlibdeps desktop-file-validate appstreamcli identify
 )
 
 mapfile -t listed < <(grep -vE '^[[:space:]]*(#|$)' "$list" | sed 's/[[:space:]]//g; s/:.*//')

@@ -1,14 +1,96 @@
-// Without any display the program says so and ends, instead of being aborted by the toolkit.
+// The program's start: its command line, and a platform that cannot start (no display to reach,
+// no plugin), end the run at once with a line and a code of their own, never with an abort and
+// never with a window.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/Process.h"
 
-TEST(Startup, NoDisplayEndsWithAMessageAndCodeOne) {
-    const support::Result r = support::Run(
-        {VELTRA_PROGRAM}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}},
-        support::milliseconds(30000));
-    ASSERT_FALSE(r.timedOut) << "the program did not end by itself\n" << r.err;
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("cannot be initialised"), std::string::npos) << r.err;
+namespace {
+
+using namespace support;
+namespace fs = std::filesystem;
+
+const std::string ProgramPath = VELTRA_PROGRAM;
+
+int CountLines(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
 }
+
+// A runtime folder of its own, so that no compositor of the machine is found by its default name.
+class Runtime {
+  public:
+    Runtime() {
+        std::string tmpl = (fs::temp_directory_path() / "veltra-startup-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) dir_ = tmpl;
+        std::ofstream(dir_ / "not-a-socket") << "plain file\n";
+    }
+    ~Runtime() { fs::remove_all(dir_); }
+    std::string Path(const std::string& name = {}) const { return (dir_ / name).string(); }
+
+  private:
+    fs::path dir_;
+};
+
+// No server listens on display 987; every display variable the run does not set is empty.
+TEST(Startup, AnUnreachableDisplayEndsWithOneLineAndCodeOne) {
+    const Runtime runtime;
+    struct Case {
+        const char* what;
+        Env env;
+    };
+    const std::vector<Case> cases = {
+        {"no display named", {}},
+        {"DISPLAY names a dead server", {{"DISPLAY", ":987"}}},
+        {"xcb asked for, dead server", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":987"}}},
+        {"wayland asked for, no socket", {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-9"}}},
+        {"wayland at an absolute path that is no socket",
+         {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", runtime.Path("not-a-socket")}}},
+        {"wayland in the session, neither reachable",
+         {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", "wayland-9"}}},
+        {"a platform Qt has no plugin for", {{"QT_QPA_PLATFORM", "nosuchplatform"}}},
+        {"a list of platforms, none reachable",
+         {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", "wayland-9"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Env env = {{"DISPLAY", ""},         {"WAYLAND_DISPLAY", ""},  {"WAYLAND_SOCKET", ""},
+                   {"QT_QPA_PLATFORM", ""}, {"XDG_SESSION_TYPE", ""}, {"XDG_RUNTIME_DIR", runtime.Path()}};
+        for (const auto& [k, v] : c.env) env[k] = v;
+        const Result r = support::Run({ProgramPath}, env, milliseconds(20000));
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(CountLines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find("veltra: the window system cannot be initialised"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(Startup, HelpAndVersionPrintAndEndWithZero) {
+    const Result help = support::Run({ProgramPath, "--help"}, {{"DISPLAY", ""}}, milliseconds(10000));
+    EXPECT_EQ(help.code, 0) << help.err;
+    EXPECT_EQ(help.out.rfind("Usage: veltra", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    const Result version = support::Run({ProgramPath, "--version"}, {{"DISPLAY", ""}}, milliseconds(10000));
+    EXPECT_EQ(version.code, 0) << version.err;
+    EXPECT_EQ(version.out, "Veltra " PROJECT_VERSION "\n");
+}
+
+// On the offscreen platform a window would open and wait for keys until the deadline kills it.
+TEST(Startup, AnUnknownOptionEndsWithCodeTwoBeforeAnyWindow) {
+    const Result r =
+        support::Run({ProgramPath, "--no-such-option"}, {{"QT_QPA_PLATFORM", "offscreen"}}, milliseconds(10000));
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(CountLines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("'--no-such-option'"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "app/CommandLine.h"
+
+#include <cstddef>
+#include <cstdio>
+
+#ifndef VELTRA_VERSION
+#error "the build gives the program's version"
+#endif
+
+namespace {
+
+// One row per option; help lists them in this order. An option that takes a value names it in
+// Value and is given as "--name VALUE" or "--name=VALUE".
+struct Option {
+    const char* Name;
+    char Short;  // 0: none
+    const char* Value;
+    const char* Help;
+    void (*Take)(CommandLine& line, const std::string& value);
+};
+
+void Help(CommandLine& line, const std::string&);
+void Version(CommandLine& line, const std::string&);
+
+const Option Options[] = {
+    {"help", 'h', nullptr, "show this help and exit", Help},
+    {"version", 0, nullptr, "show the program's name and version and exit", Version},
+};
+
+void Finish(CommandLine& line, int code) {
+    line.StartWindow = false;
+    line.ExitCode = code;
+}
+
+void Help(CommandLine& line, const std::string&) {
+    line.Output =
+        "Usage: veltra [OPTION]...\n"
+        "Plots the thermal radiation of blackbodies: type temperatures, see their radiance curves.\n"
+        "\n";
+    for (const Option& o : Options) {
+        std::string names = o.Short ? std::string("-") + o.Short + ", --" : std::string("    --");
+        names += o.Name;
+        if (o.Value) names += std::string(" ") + o.Value;
+        char row[160];
+        std::snprintf(row, sizeof row, "  %-22s %s\n", names.c_str(), o.Help);
+        line.Output += row;
+    }
+    Finish(line, 0);
+}
+
+void Version(CommandLine& line, const std::string&) {
+    line.Output = "Veltra " VELTRA_VERSION "\n";
+    Finish(line, 0);
+}
+
+// The argument as it may be shown on a terminal: control characters escaped.
+std::string Shown(const std::string& argument) {
+    std::string shown;
+    for (unsigned char c : argument) {
+        if (c < 0x20 || c == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            shown += hex;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
+void Refuse(CommandLine& line, const std::string& what) {
+    line.Error = "veltra: " + what + " (veltra --help lists the options)\n";
+    Finish(line, 2);
+}
+
+const Option* Find(const std::string& name, char shortName) {
+    for (const Option& o : Options)
+        if (shortName ? o.Short == shortName : name == o.Name) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    for (int i = 1; i < argc && line.StartWindow; ++i) {
+        const std::string arg = argv[i];
+        const Option* option = nullptr;
+        std::string value;
+        bool hasValue = false;
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            const std::size_t eq = arg.find('=');
+            option = Find(arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2), 0);
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                hasValue = true;
+            }
+        } else if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+            option = Find({}, arg[1]);
+        } else {
+            Refuse(line, arg.empty() || arg[0] != '-' ? "unexpected argument '" + Shown(arg) + "'"
+                                                      : "unknown option '" + Shown(arg) + "'");
+            break;
+        }
+        if (!option) {
+            const std::string name = hasValue ? arg.substr(0, arg.find('=')) : arg;
+            Refuse(line, "unknown option '" + Shown(name) + "'");
+        } else if (option->Value && !hasValue) {
+            if (i + 1 >= argc) {
+                Refuse(line, "option '--" + std::string(option->Name) + "' needs " + option->Value);
+            } else {
+                option->Take(line, argv[++i]);
+            }
+        } else if (!option->Value && hasValue) {
+            Refuse(line, "option '--" + std::string(option->Name) + "' takes no value");
+        } else {
+            option->Take(line, value);
+        }
+    }
+    return line;
+}

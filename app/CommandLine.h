@@ -1,0 +1,14 @@
+#pragma once
+// The command line, read once before the window system starts.
+
+#include <string>
+
+// What the command line asks of the run.
+struct CommandLine {
+    bool StartWindow = true;  // false: the run ends at once with ExitCode
+    int ExitCode = 0;
+    std::string Output;  // for standard output (help, version)
+    std::string Error;   // for standard error (one line naming the mistake)
+};
+
+CommandLine ReadCommandLine(int argc, const char* const* argv);

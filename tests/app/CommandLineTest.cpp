@@ -1,0 +1,90 @@
+// The command line: help, version and every way of getting it wrong.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+CommandLine Read(std::vector<std::string> args) {
+    args.insert(args.begin(), "veltra");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    return ReadCommandLine(static_cast<int>(args.size()), argv.data());
+}
+
+int CountLines(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+TEST(CommandLine, NoArgumentsStartsTheWindow) {
+    const CommandLine line = Read({});
+    EXPECT_TRUE(line.StartWindow);
+    EXPECT_EQ(line.Output, "");
+    EXPECT_EQ(line.Error, "");
+}
+
+TEST(CommandLine, HelpListsUsageAndEachOptionOnOneLine) {
+    for (const char* spelling : {"--help", "-h"}) {
+        SCOPED_TRACE(spelling);
+        const CommandLine line = Read({spelling});
+        EXPECT_FALSE(line.StartWindow);
+        EXPECT_EQ(line.ExitCode, 0);
+        EXPECT_EQ(line.Error, "");
+        EXPECT_EQ(line.Output.rfind("Usage: veltra ", 0), 0u) << line.Output;
+        for (const char* option : {"--help", "--version"}) {
+            int rows = 0;
+            std::size_t at = 0;
+            while ((at = line.Output.find(option, at)) != std::string::npos) ++rows, ++at;
+            EXPECT_EQ(rows, 1) << option << " in\n" << line.Output;
+        }
+    }
+}
+
+TEST(CommandLine, VersionIsTheProjectsVersion) {
+    const CommandLine line = Read({"--version"});
+    EXPECT_FALSE(line.StartWindow);
+    EXPECT_EQ(line.ExitCode, 0);
+    EXPECT_EQ(line.Output, "Veltra " PROJECT_VERSION "\n");
+    EXPECT_EQ(line.Error, "");
+    // The first option that ends the run decides; nothing after it is read.
+    EXPECT_EQ(Read({"--version", "--frobnicate"}).ExitCode, 0);
+}
+
+TEST(CommandLine, AMistakeIsOneLineOnStandardErrorAndCodeTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;  // what the line names
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "'--frobnicate'"},
+        {{"--frob=1"}, "'--frob'"},
+        {{"-x"}, "'-x'"},
+        {{"-hx"}, "'-hx'"},
+        {{"-"}, "'-'"},
+        {{"--"}, "'--'"},
+        {{"plot.png"}, "'plot.png'"},
+        {{""}, "''"},
+        {{"--help=yes"}, "'--help'"},
+        {{"--bad\x1b[31m"}, "'--bad\\x1B[31m'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const CommandLine line = Read(c.args);
+        EXPECT_FALSE(line.StartWindow);
+        EXPECT_EQ(line.ExitCode, 2);
+        EXPECT_EQ(line.Output, "");
+        EXPECT_EQ(CountLines(line.Error), 1) << line.Error;
+        EXPECT_EQ(line.Error.rfind("veltra: ", 0), 0u) << line.Error;
+        EXPECT_NE(line.Error.find(c.named), std::string::npos) << line.Error;
+        EXPECT_EQ(line.Error.find('\x1b'), std::string::npos) << "a control character reached the terminal";
+    }
+}
+
+}  // namespace

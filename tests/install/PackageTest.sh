@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# CPack's .deb: its dependencies come from the binary and name the fonts and Qt's platform
+# plugins; unpacked into a scratch root, its program starts under Xvfb with the package's icon,
+# and a blank line at the temperature prompt ends it with 0.
+set -euo pipefail
+build=$1 id=$2 version=$3
+source "$(dirname "$0")/Installed.sh"
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  if [ "${ok:-0}" = 1 ]; then rm -rf "$scratch"; else echo "logs kept in $scratch"; fi
+}
+trap cleanup EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; exit 1; }
+debs=("$scratch"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] || { echo "cpack made ${#debs[@]} packages"; exit 1; }
+deb=${debs[0]}
+[ "$(dpkg-deb -f "$deb" Package)" = veltra ] || { echo "package name: $(dpkg-deb -f "$deb" Package)"; exit 1; }
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "package version: $(dpkg-deb -f "$deb" Version)"; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+# The package names alone, one a line.
+names=$(sed 's/([^)]*)//g; s/,/\n/g; s/ //g' <<<"$depends")
+# The shared libraries the program links, as dpkg-shlibdeps finds them, and what it loads at run time.
+for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libcairo2 libcups2 libfontconfig1 libxcb1 \
+  fonts-dejavu-core fonts-urw-base35 qt6-qpa-plugins; do
+  grep -qxF "$p" <<<"$names" || { echo "Depends lacks $p: $depends"; exit 1; }
+done
+
+mkdir "$scratch/root"
+dpkg -x "$deb" "$scratch/root"
+expect_files "$scratch/root"
+expect_valid "$scratch/root"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 150); do grep -q . "$scratch/display" 2>/dev/null && break; sleep 0.1; done
+display=":$(head -n1 "$scratch/display")"
+[ "$display" != ":" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
+
+mkdir -m 700 "$scratch/home" "$scratch/runtime"
+# Qt picks its platform as on a desktop: no QT_QPA_PLATFORM. The unpacked share/ is where the
+# desktop would look for the icon.
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY="$display" HOME="$scratch/home" \
+  XDG_RUNTIME_DIR="$scratch/runtime" XDG_DATA_DIRS="$scratch/root/usr/share:/usr/share" \
+  "$scratch/root/usr/bin/veltra" >"$scratch/veltra.log" 2>&1 &
+program=$!
+pids+=($program)
+export DISPLAY=$display
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Veltra$' | head -n1) ||
+  { echo "no Veltra window appeared:"; cat "$scratch/veltra.log"; exit 1; }
+# The window carries the package's icon, found by the desktop id.
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || { echo "the window has no icon"; exit 1; }
+xdotool windowfocus --sync "$window" key Return
+for _ in $(seq 200); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$program" 2>/dev/null; then
+  echo "the installed program did not end after a blank line:"
+  cat "$scratch/veltra.log"
+  exit 1
+fi
+code=0
+wait "$program" || code=$?
+[ "$code" -eq 0 ] || { echo "the installed program ended with $code:"; cat "$scratch/veltra.log"; exit 1; }
+ok=1
+echo "$(basename "$deb") installs, starts under Xvfb and ends with 0 after a blank line"

@@ -34,12 +34,13 @@ TEST(Process, EnvironmentEntriesSetAndRemove) {
 }
 
 TEST(Process, KilledAtTheDeadlineAndSaysSo) {
-    // The child's own child holds the output open too: the whole group goes.
-    const support::Result r = support::Run({"sh", "-c", "echo started; sleep 30 & wait"}, {}, milliseconds(300));
+    // The child's own child holds the output open too: the whole group goes. The deadline leaves a loaded
+    // machine time to start sh and let it write.
+    const support::Result r = support::Run({"sh", "-c", "echo started; sleep 30 & wait"}, {}, milliseconds(2000));
     EXPECT_TRUE(r.timedOut);
     EXPECT_EQ(r.code, -1);
     EXPECT_EQ(r.out, "started\n");
-    EXPECT_NE(r.err.find("killed at the deadline of 300 ms"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("killed at the deadline of 2000 ms"), std::string::npos) << r.err;
 }
 
 TEST(Process, ExitBySignalAndAMissingProgram) {

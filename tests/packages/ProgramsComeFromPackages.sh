@@ -5,8 +5,9 @@
 set -u
 list=$1
 
-# What the real-window, print, install and benchmark runs start.
+# What the real-window, print, install, spawner and benchmark runs start.
 programs=(
+  sh cat sleep
   Xvfb openbox xdotool xprop xwininfo import
   cupsd lpadmin lpstat cupsenable cupsaccept cupsdisable cupsreject cancel ipptool
   pdftotext pdfinfo pdftoppm

@@ -66,16 +66,8 @@ std::string DrivePath() {
         .string();
 }
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+// A CUPS tool or pdftotext, run without a shell: its standard output.
+std::string Tool(const std::vector<std::string>& argv) { return support::Run(argv, {}, std::chrono::seconds(30)).out; }
 
 using support::Slurp;
 
@@ -93,7 +85,7 @@ std::vector<Job> Jobs(const std::string& queue) {
                            " DISPLAY job-id\n DISPLAY job-name\n DISPLAY print-scaling\n DISPLAY job-state\n}\n";
     std::string port = Slurp(CupsDir() + "/port");
     port.erase(port.find_last_not_of("\n") + 1);
-    std::string out = Shell("ipptool -c ipp://127.0.0.1:" + port + "/printers/" + queue + " " + test + " 2>&1");
+    std::string out = Tool({"ipptool", "-c", "ipp://127.0.0.1:" + port + "/printers/" + queue, test});
     // One line of job-id,job-name,print-scaling,job-state per job after the heading.
     std::vector<Job> jobs;
     std::istringstream lines(out);
@@ -110,14 +102,14 @@ std::vector<Job> Jobs(const std::string& queue) {
 const char* const Queues[] = {"QUEUE1", "QUEUE2", "LETTERQ"};
 
 void ForgetJobs() {
-    Shell("cancel -a -x 2>&1");
+    Tool({"cancel", "-a", "-x"});
     for (const char* q : Queues) fs::remove(CupsDir() + "/out/" + q + ".pdf");
 }
 
 // Waits until no job of any queue is still pending or printing.
 void WaitForJobs() {
     auto end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end && !Shell("lpstat -o 2>/dev/null").empty())
+    while (Clock::now() < end && !Tool({"lpstat", "-o"}).empty())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
@@ -195,7 +187,7 @@ TEST_F(Print, ProfileServedFromCups) {
     text = std::regex_replace(text, std::regex(R"(\*NickName:\s*"[^"]*")"), "*NickName: \"Semi;Colon PDF\"");
     text = std::regex_replace(text, std::regex(R"(\*ModelName:\s*"[^"]*")"), "*ModelName: \"Semi;Colon PDF\"");
     std::ofstream(ppd) << text;
-    Shell("lpadmin -p SEMIQ -E -v 'file:" + CupsDir() + "/out/a;b.pdf' -P " + ppd + " 2>&1");
+    Tool({"lpadmin", "-p", "SEMIQ", "-E", "-v", "file:" + CupsDir() + "/out/a;b.pdf", "-P", ppd});
 
     char buf[300];
     struct {
@@ -214,7 +206,7 @@ TEST_F(Print, ProfileServedFromCups) {
         PrfQueryProfileString(HINI_PROFILE, c.app, c.key, "dflt", buf, sizeof buf);
         EXPECT_EQ(std::string(buf), c.expected);
     }
-    Shell("lpadmin -x SEMIQ 2>&1");
+    Tool({"lpadmin", "-x", "SEMIQ"});
 }
 
 TEST_F(Print, OpensOnlyTheCupsDriverOnAQueueCupsHas) {
@@ -304,7 +296,7 @@ struct Page {
 
 Page ReadPdf(const std::string& path) {
     Page page;
-    std::string html = Shell("pdftotext -bbox '" + path + "' - 2>/dev/null");
+    std::string html = Tool({"pdftotext", "-bbox", path, "-"});
     std::smatch m;
     if (std::regex_search(html, m, std::regex(R"re(<page width="([\d.]+)" height="([\d.]+)")re")))
         page.width = std::stod(m[1]), page.height = std::stod(m[2]);
@@ -417,7 +409,7 @@ TEST_F(Print, LargePrintIsTurnedAndStaysOnThePage) {
 // as CUPS holds any client's, until it is enabled again.
 TEST_F(Print, RejectingQueueGetsNoJobDisabledQueueHoldsIt) {
     const std::string profile = WriteProfile("Office", "LPT1;CUPS;QUEUE2;;");
-    Shell("cupsreject QUEUE2 2>&1");
+    Tool({"cupsreject", "QUEUE2"});
     {
         Program program({{"VELTRA_PROFILE", profile}});
         std::string state = program.SendAndState(ToPlot + "menu 10\n");
@@ -426,10 +418,10 @@ TEST_F(Print, RejectingQueueGetsNoJobDisabledQueueHoldsIt) {
         program.Finish();
         EXPECT_EQ(program.ExitCode(), 0);
     }
-    Shell("cupsaccept QUEUE2 2>&1");
+    Tool({"cupsaccept", "QUEUE2"});
     EXPECT_TRUE(Jobs("QUEUE2").empty());
 
-    Shell("cupsdisable QUEUE2 2>&1");
+    Tool({"cupsdisable", "QUEUE2"});
     {
         Program program({{"VELTRA_PROFILE", profile}});
         program.SendAndState(ToPlot + "menu 10\n");
@@ -437,7 +429,7 @@ TEST_F(Print, RejectingQueueGetsNoJobDisabledQueueHoldsIt) {
         EXPECT_EQ(program.ExitCode(), 0);
     }
     std::vector<Job> held = Jobs("QUEUE2");
-    Shell("cupsenable QUEUE2 2>&1");
+    Tool({"cupsenable", "QUEUE2"});
     ASSERT_EQ(held.size(), 1u);
     EXPECT_EQ(held[0].name, "VELTRA");
     EXPECT_EQ(held[0].state, "pending");

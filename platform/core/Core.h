@@ -81,6 +81,9 @@ Window* SysSubMenu(HWND frame);
 using IdleHook = std::function<void()>;
 void SetIdleHook(IdleHook hook);
 bool InMessageBox();
+// The open message box's caption and text as the program gave them (code page 437); empty when none.
+const std::string& MessageBoxCaption();
+const std::string& MessageBoxText();
 
 // Cells of fixed-pitch text drawn since the last erase, per window: baseline y → column → character.
 using ShownCells = std::map<LONG, std::map<LONG, unsigned char>>;

@@ -7,6 +7,7 @@
 
 #include "core/Backend.h"
 #include "core/DeviceContext.h"
+#include "core/Errors.h"
 #include "pm/dev.h"
 
 namespace platform {
@@ -21,12 +22,19 @@ std::string Bounded(PCSZ s) { return s ? std::string(s, strnlen(s, MaxArgument))
 
 class NoSpooler final : public Spooler {
 public:
-    std::string FindQueue(const std::string&) override { return {}; }
-    std::string DefaultQueue() override { return {}; }
-    std::string QueueDescription(const std::string&) override { return {}; }
-    Device* StartDocument(const std::string&, const std::string&) override { return nullptr; }
+    std::string FindQueue(const std::string&) override { return None(); }
+    std::string DefaultQueue() override { return None(); }
+    std::string QueueDescription(const std::string&) override { return None(); }
+    Device* StartDocument(const std::string&, const std::string&) override { return None(), nullptr; }
     bool EndDocument(Device*) override { return false; }
     void AbortDocument(Device*) override {}
+    void EndPrint() override {}
+
+private:
+    static std::string None() {
+        NoteError(PMERR_SPL_SPOOLER_NOT_RUNNING, "The print service is not running.");
+        return {};
+    }
 };
 
 std::unique_ptr<Spooler>& CurrentSpooler() {
@@ -73,9 +81,18 @@ HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData
     std::string driver = Bounded(pdopData[1]);
     std::string dataType = lCount >= 4 && pdopData[3] ? Bounded(pdopData[3]) : std::string("PM_Q_STD");
     // One driver serves every queue: the spooler's own, by its profile name.
-    if (queue.empty() || driver != "CUPS" || dataType != "PM_Q_STD") return DEV_ERROR;
-    std::string name = GetSpooler().FindQueue(queue);
-    if (name.empty()) return DEV_ERROR;
+    std::string name;
+    if (queue.empty())
+        NoteError(PMERR_SPL_QUEUE_NOT_FOUND, "The printer has no print queue set up.");
+    else if (driver != "CUPS")
+        NoteError(PMERR_INV_DRIVER_NAME, driver.empty() ? std::string("The printer has no printer driver set up.")
+                                                        : "The printer driver " + driver + " is not installed.");
+    else if (dataType == "PM_Q_STD")
+        name = GetSpooler().FindQueue(queue);
+    if (name.empty()) {
+        GetSpooler().EndPrint();
+        return DEV_ERROR;
+    }
     DeviceContext dc;
     dc.type = OD_QUEUED;
     dc.queue = name;
@@ -112,6 +129,7 @@ HDC DevCloseDC(HDC hdc) {
     if (!dc) return DEV_ERROR;
     // A document never ended is dropped, not printed.
     if (dc->type == OD_QUEUED && dc->device) GetSpooler().AbortDocument(dc->device);
+    if (dc->type == OD_QUEUED) GetSpooler().EndPrint();
     DeleteDc(hdc);
     return static_cast<HDC>(DEV_OK);
 }

@@ -15,6 +15,7 @@ namespace {
 std::deque<QMSG> queue;
 core::IdleHook idleHook;
 bool inMessageBox = false;
+std::string boxCaption, boxText;
 ULONG messageTime = 0;
 std::map<HWND, core::ShownCells> shown;
 LHANDLE nextHandle = 0x100;
@@ -48,6 +49,8 @@ bool QueueEmpty() { return queue.empty(); }
 const std::deque<QMSG>& Queue() { return queue; }
 void SetIdleHook(IdleHook hook) { idleHook = std::move(hook); }
 bool InMessageBox() { return inMessageBox; }
+const std::string& MessageBoxCaption() { return boxCaption; }
+const std::string& MessageBoxText() { return boxText; }
 
 const ShownCells& Shown(HWND hwnd) { return shown[hwnd]; }
 void ClearShown(HWND hwnd) { shown[hwnd].clear(); }
@@ -128,7 +131,9 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL) {
 
 ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG style) {
     if (inMessageBox) return MBID_ERROR;
-    GetBackend().OpenMessageBox(owner, text ? text : "", caption ? caption : "", style);
+    boxText = text ? text : "";
+    boxCaption = caption ? caption : "";
+    GetBackend().OpenMessageBox(owner, boxText, boxCaption, style);
     inMessageBox = true;
     // The box's own loop: paints only; everything else stays queued until it closes.
     while (GetBackend().MessageBoxOpen()) {
@@ -146,5 +151,7 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG styl
         GetBackend().Pump(true);
     }
     inMessageBox = false;
+    boxText.clear();
+    boxCaption.clear();
     return MBID_OK;
 }

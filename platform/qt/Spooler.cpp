@@ -210,6 +210,31 @@ void ReadMedia(ipp_t* response, Print::QueueInfo& info) {
     }
 }
 
+// What a print needs of a queue; asking for no more keeps the answer small (libcups reads an
+// answer attribute by attribute).
+const char* const QueueAttributes[] = {"printer-name",          "device-uri",    "printer-make-and-model",
+                                       "printer-uri-supported", "media-default", "media-col-default",
+                                       "printer-is-accepting-jobs"};
+
+void AskForQueueAttributes(ipp_t* request) {
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(QueueAttributes)), nullptr, QueueAttributes);
+}
+
+// Keeps what an answer tells of a queue; false when it names none.
+bool ReadQueue(ipp_t* response, const std::string& uri, Print::QueueInfo& info) {
+    info.name = Text(response, "printer-name");
+    info.deviceUri = Text(response, "device-uri");
+    info.makeAndModel = Text(response, "printer-make-and-model");
+    info.printerUri = Text(response, "printer-uri-supported");
+    if (info.printerUri.empty()) info.printerUri = uri.empty() ? PrinterUri(info.name) : uri;
+    ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    info.accepting = !accepting || ippGetBoolean(accepting, 0);
+    ReadMedia(response, info);
+    info.found = !info.name.empty();
+    return info.found;
+}
+
 // What the print knows of a queue, asked of the server once per print: null when it has no such
 // queue or did not answer (then the cause is noted).
 const Print::QueueInfo* Queue(Print& print, const std::string& queue) {
@@ -217,14 +242,10 @@ const Print::QueueInfo* Queue(Print& print, const std::string& queue) {
     if (known != print.queues.end()) return known->second.found ? &known->second : nullptr;
     Print::QueueInfo& info = print.queues[queue];
     if (!PlausibleQueueName(queue)) return nullptr;
-    static const char* const wanted[] = {"printer-name",      "device-uri",    "printer-make-and-model",
-                                         "printer-uri-supported", "media-default", "media-col-default",
-                                         "printer-is-accepting-jobs"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     std::string uri = PrinterUri(queue);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    AskForQueueAttributes(request);
     ipp_t* response = print.Ask(request, "/");
     if (!Answered(response)) {
         // An answer that says no: there is no such queue. No answer: the cause is noted already.
@@ -232,17 +253,9 @@ const Print::QueueInfo* Queue(Print& print, const std::string& queue) {
         ippDelete(response);
         return nullptr;
     }
-    info.name = Text(response, "printer-name");
-    info.deviceUri = Text(response, "device-uri");
-    info.makeAndModel = Text(response, "printer-make-and-model");
-    info.printerUri = Text(response, "printer-uri-supported");
-    if (info.printerUri.empty()) info.printerUri = uri;
-    ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    info.accepting = !accepting || ippGetBoolean(accepting, 0);
-    ReadMedia(response, info);
+    bool found = ReadQueue(response, uri, info);
     ippDelete(response);
-    info.found = !info.name.empty();
-    return info.found ? &info : nullptr;
+    return found ? &info : nullptr;
 }
 
 // The user's own default, as CUPS's clients choose it: the environment, then lpoptions.
@@ -383,9 +396,15 @@ public:
     std::string DefaultQueue() override {
         std::string user = UserDefault();
         if (!user.empty()) return user;
-        ipp_t* response = Current().Ask(ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-        std::string name = Answered(response) ? Text(response, "printer-name") : std::string();
+        // The default queue's answer is all the print will need to know of it.
+        ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+        AskForQueueAttributes(request);
+        Print& print = Current();
+        ipp_t* response = print.Ask(request, "/");
+        Print::QueueInfo info;
+        std::string name = Answered(response) && ReadQueue(response, "", info) ? info.name : std::string();
         ippDelete(response);
+        if (!name.empty()) print.queues[name] = info;
         return name;
     }
 

@@ -760,7 +760,8 @@ bool Printed(const std::string& outFile) {
 }
 
 // A spooler that stops answering at any request of a print: the print ends within its bound, the
-// program goes on, and the user is told it failed only when no job can come of it.
+// program goes on, and the user is told it failed only when no job can come of it. Holding from
+// request 0 is a server that accepts connections and never reads a byte.
 TEST_F(Print, SpoolerThatStopsAnsweringAtEveryRequest) {
     const std::string server = CupsDir() + "/cups.sock", out = CupsDir() + "/out/QUEUE1.pdf";
     PrintRequests requests = RequestsOfOnePrint(server, {});
@@ -795,6 +796,22 @@ TEST_F(Print, SpoolerThatStopsAnsweringAtEveryRequest) {
             }
         }
     }
+    // The spooler gets half the document and hears no more: it makes no job of it, so there is
+    // none to cancel (the program, having sent it whole, counts it as handed over).
+    ForgetJobs();
+    {
+        Proxy proxy(server, {"--relay", std::to_string(requests.printJob), "--mode", "cut"});
+        Program program({{"CUPS_SERVER", proxy.Socket()}});
+        program.SendAndState(ToPlot);
+        PrintOutcome print = PrintFromMenu(program);
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+        EXPECT_LT(print.seconds, 5.0);
+        EXPECT_EQ(print.box, "none");
+        EXPECT_TRUE(Jobs("QUEUE1").empty()) << "a job was made of half a document";
+    }
+    EXPECT_FALSE(Printed(out));
+    EXPECT_TRUE(Jobs("QUEUE1").empty());
 }
 
 // The queue changes between the lookup and the job: deleted or refusing, the box says so and no job

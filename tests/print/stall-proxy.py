@@ -7,6 +7,8 @@ they begin. From request number RELAY on (0-based) it misbehaves as MODE says:
         connections and never reads a byte)
   drop  passes the requests on whole but sends no answer back (the server acts, the client
         never hears)
+  cut   passes on the request's header and half its body, then stops (the server holds half a
+        request, the client hears nothing)
   kill  sends SIGKILL to PID (the server dies mid-print), then closes the connection
   run   runs COMMAND once, before passing request RELAY on, and relays everything as usual
 Each request is logged to LOG as "INDEX METHOD PATH OPERATION" when it begins (OPERATION the
@@ -139,6 +141,10 @@ def serve(args, client):
                 return
             operation = "0x%04x" % int.from_bytes(body[2:4], "big") if len(body) >= 4 else "-"
             log(args, "%d %s %s %s" % (index, method, path, operation))
+            if misbehave and args.mode == "cut":
+                stalled.set()
+                upstream.sendall(body[: len(body) // 2])
+                threading.Event().wait()
             upstream.sendall(body)
     except OSError:
         pass
@@ -154,7 +160,7 @@ def main():
     p.add_argument("--listen", required=True)
     p.add_argument("--to", required=True)
     p.add_argument("--relay", type=int, default=1 << 30)
-    p.add_argument("--mode", choices=["hold", "drop", "kill", "run"], default="hold")
+    p.add_argument("--mode", choices=["hold", "drop", "cut", "kill", "run"], default="hold")
     p.add_argument("--pid", type=int, default=0)
     p.add_argument("--command", default="")
     p.add_argument("--log", default=os.devnull)

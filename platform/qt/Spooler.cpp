@@ -304,6 +304,11 @@ struct Document {
     int error = 0;  // errno of a failed write
 };
 
+void NoteFileError(const char* what, int error) {
+    NoteError(PMERR_SPL_FILE_ERROR,
+              std::string("The print file could not be ") + what + ": " + std::strerror(error) + ".");
+}
+
 cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int length) {
     auto* doc = static_cast<Document*>(closure);
     while (length > 0) {
@@ -374,10 +379,7 @@ bool WriteSheet(Document& doc) {
     doc.page.reset();
     if (::close(doc.fd) != 0 && ok) ok = false, doc.error = errno;
     doc.fd = -1;
-    if (!ok)
-        NoteError(PMERR_SPL_FILE_ERROR,
-                  std::string("The print file could not be written: ") + std::strerror(doc.error ? doc.error : EIO) +
-                      ".");
+    if (!ok) NoteFileError("written", doc.error ? doc.error : EIO);
     return ok;
 }
 
@@ -435,7 +437,7 @@ public:
         doc->path = std::string(tmp && *tmp ? tmp : "/tmp") + "/veltra-XXXXXX.pdf";
         doc->fd = mkstemps(doc->path.data(), 4);
         if (doc->fd < 0) {
-            NoteError(PMERR_SPL_FILE_ERROR, std::string("The print file could not be made: ") + std::strerror(errno) + ".");
+            NoteFileError("made", errno);
             doc->path.clear();
             return nullptr;
         }
@@ -443,7 +445,7 @@ public:
         int width = std::min(info->width, info->length), length = std::max(info->width, info->length);
         doc->page = std::make_unique<PageDevice>(width / 2540.0 * 96.0, length / 2540.0 * 96.0);
         if (cairo_surface_status(doc->page->Surface()) != CAIRO_STATUS_SUCCESS) {
-            NoteError(PMERR_SPL_FILE_ERROR, "The print file could not be made: out of memory.");
+            NoteFileError("made", ENOMEM);
             Discard(*doc);
             return nullptr;
         }
@@ -492,7 +494,7 @@ private:
         int fd = ::open(doc.path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
         if (fd < 0 || ::fstat(fd, &st) != 0) {
-            NoteError(PMERR_SPL_FILE_ERROR, std::string("The print file could not be read: ") + std::strerror(errno) + ".");
+            NoteFileError("read", errno);
             if (fd >= 0) ::close(fd);
             return false;
         }

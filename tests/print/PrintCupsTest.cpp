@@ -102,7 +102,8 @@ std::vector<Job> Jobs(const std::string& queue) {
                                      " ATTR naturalLanguage attributes-natural-language en\n"
                                      " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
                                      " ATTR keyword requested-attributes job-id,job-name,job-state,print-scaling\n"
-                                     " DISPLAY job-id\n DISPLAY job-name\n DISPLAY print-scaling\n DISPLAY job-state\n}\n");
+                                     " DISPLAY job-id\n DISPLAY job-name\n DISPLAY print-scaling\n"
+                                     " DISPLAY job-state\n}\n");
     // One line of job-id,job-name,print-scaling,job-state per job after the heading.
     std::vector<Job> jobs;
     std::istringstream lines(out);
@@ -855,7 +856,9 @@ TEST_F(Print, QueueChangedBetweenLookupAndPrint) {
 // and it says so unless the document was already handed over.
 TEST_F(Print, SpoolerKilledMidPrint) {
     const std::string dir = CupsDir() + "/killed", server = dir + "/cups.sock";
-    auto start = [&] { ASSERT_EQ(std::system((std::string(VELTRA_CUPSD_SH) + " start " + dir + " >/dev/null 2>&1").c_str()), 0); };
+    auto start = [&] {
+        ASSERT_EQ(std::system((std::string(VELTRA_CUPSD_SH) + " start " + dir + " >/dev/null 2>&1").c_str()), 0);
+    };
     start();
     std::map<std::string, std::string> env = {{"HOME", dir + "/home"}};
     PrintRequests requests = RequestsOfOnePrint(server, env);

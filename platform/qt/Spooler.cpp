@@ -275,14 +275,20 @@ std::string UserDefault() {
     return {};
 }
 
+// A recording that holds whatever the drawing reaches. Bounded, since cairo 1.16 leaks a copy of an
+// unbounded one painted onto a PDF page; the bounds are where cairo's own coordinates end.
+cairo_surface_t* NewRecording() {
+    constexpr double reach = 4194304;
+    const cairo_rectangle_t extents{-reach, -reach, 2 * reach, 2 * reach};
+    return cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+}
+
 // A document's page. It is recorded first and laid onto the sheet when it ends, so that the
 // drawing can be shrunk to the printable area when it would not fit. The erase that begins a
 // page is the sheet's colour, not part of the drawing.
 class PageDevice final : public CairoDevice {
 public:
-    PageDevice(double width, double height)
-        : CairoDevice(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr), width, height,
-                      PointsPerUnit) {}
+    PageDevice(double width, double height) : CairoDevice(NewRecording(), width, height, PointsPerUnit) {}
     void Erase(LONG backColor) override {
         erased_ = true;
         background_ = ColorRgb(backColor, true);

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Backend.h"
@@ -69,6 +72,53 @@ private:
     sigset_t savedMask_{};
 };
 
+// At the deadline a timer cuts the print's connection, so that no exchange outlives it, not even
+// one with a server that answers a byte at a time (libcups's own timeout sees only silence). The
+// handler only shuts the socket down; the call waiting on it then fails on the program's thread.
+volatile sig_atomic_t cutFd = -1;
+void CutConnection(int) {
+    int fd = cutFd;
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
+class Cutoff {
+public:
+    explicit Cutoff(Clock::time_point at) {
+        static const bool installed = [] {
+            struct sigaction action {};
+            action.sa_handler = CutConnection;
+            action.sa_flags = SA_RESTART;
+            sigemptyset(&action.sa_mask);
+            return sigaction(SIGRTMIN, &action, nullptr) == 0;
+        }();
+        sigevent event{};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGRTMIN;
+        if (!installed || timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return;
+        armed_ = true;
+        // steady_clock is CLOCK_MONOTONIC here.
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+        itimerspec when{};
+        when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
+        // And again until the print is over, in case libcups connected anew meanwhile.
+        when.it_interval.tv_nsec = 50000000;
+        timer_settime(timer_, TIMER_ABSTIME, &when, nullptr);
+    }
+    // Disarmed before the connection closes, so that a later file with the same number is safe.
+    ~Cutoff() {
+        if (armed_) timer_delete(timer_);
+        cutFd = -1;
+    }
+    Cutoff(const Cutoff&) = delete;
+    Cutoff& operator=(const Cutoff&) = delete;
+
+private:
+    timer_t timer_{};
+    bool armed_ = false;
+};
+
 // One print's exchange with the server: one connection of our own, one deadline for all of it,
 // and what it learnt of the queues. Once the server is found gone or late, every later call of
 // the same print fails at once.
@@ -76,6 +126,7 @@ class Print {
 public:
     Print() : deadline_(Clock::now() + PrintBudget) {}
     ~Print() {
+        cutoff_.reset();
         if (http_) httpClose(http_);
     }
     Print(const Print&) = delete;
@@ -91,8 +142,13 @@ public:
                              static_cast<int>(left), nullptr);
         if (!http_) return Fail(Late() ? PMERR_SPL_SPOOLER_NO_ANSWER : PMERR_SPL_SPOOLER_NOT_RUNNING), nullptr;
         httpSetTimeout(http_, PollSeconds, &Print::KeepWaiting, this);
+        cutoff_.emplace(deadline_);
+        Watch();
         return http_;
     }
+
+    // The socket the cutoff shuts down: libcups opens another when the server closed the last.
+    void Watch() const { cutFd = http_ ? httpGetFd(http_) : -1; }
 
     // Sends the request (taking it) and returns the answer, whatever its status; null when none
     // came in time, the cause noted.
@@ -103,6 +159,7 @@ public:
             return nullptr;
         }
         PipeGuard guard;
+        Watch();
         ipp_t* response = cupsDoRequest(http, request, resource);
         if (!response || timedOut_) {
             ippDelete(response);
@@ -152,6 +209,7 @@ private:
 
     static int KeepWaiting(http_t*, void* self) {
         auto* print = static_cast<Print*>(self);
+        print->Watch();
         if (!print->Late()) return 1;
         print->timedOut_ = true;
         return 0;  // give up the request
@@ -159,6 +217,7 @@ private:
 
     Clock::time_point deadline_;
     http_t* http_ = nullptr;
+    std::optional<Cutoff> cutoff_;
     bool failed_ = false, timedOut_ = false;
 };
 
@@ -523,6 +582,7 @@ private:
             ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, doc.info.media.c_str());
 
         PipeGuard guard;
+        print.Watch();
         // The length is the whole body's: the request's attributes and the document after them.
         std::size_t length = ippLength(request) + static_cast<std::size_t>(st.st_size);
         bool whole = cupsSendRequest(http, request, resource, length) == HTTP_STATUS_CONTINUE;

@@ -767,9 +767,10 @@ TEST_F(Print, SpoolerThatStopsAnsweringAtEveryRequest) {
     const std::string server = CupsDir() + "/cups.sock", out = CupsDir() + "/out/QUEUE1.pdf";
     PrintRequests requests = RequestsOfOnePrint(server, {});
     ASSERT_GT(requests.count, 1);
-    for (const char* mode : {"hold", "drop"}) {
+    // Stopping dead, answering nothing but acting on what comes, or answering a byte at a time.
+    for (const std::string mode : {"hold", "drop", "trickle"}) {
         for (int n = 0; n <= requests.count; ++n) {
-            SCOPED_TRACE(std::string(mode) + " from request " + std::to_string(n));
+            SCOPED_TRACE(mode + " from request " + std::to_string(n));
             ForgetJobs();
             Proxy proxy(server, {"--relay", std::to_string(n), "--mode", mode});
             Program program({{"CUPS_SERVER", proxy.Socket()}});
@@ -787,7 +788,7 @@ TEST_F(Print, SpoolerThatStopsAnsweringAtEveryRequest) {
                 EXPECT_EQ(print.box, Said("The print service does not answer."));
             }
             // The document went whole to the spooler: handed over, and printed, though no answer came.
-            if (n == requests.printJob && std::string(mode) == "drop") {
+            if (n == requests.printJob && mode != "hold") {
                 EXPECT_EQ(print.box, "none");
                 EXPECT_TRUE(printed);
             }

@@ -9,6 +9,7 @@ they begin. From request number RELAY on (0-based) it misbehaves as MODE says:
         never hears)
   cut   passes on the request's header and half its body, then stops (the server holds half a
         request, the client hears nothing)
+  trickle  relays the answers one byte every 20 ms (a server that is never quite silent)
   kill  sends SIGKILL to PID (the server dies mid-print), then closes the connection
   run   runs COMMAND once, before passing request RELAY on, and relays everything as usual
 Each request is logged to LOG as "INDEX METHOD PATH OPERATION" when it begins (OPERATION the
@@ -22,10 +23,12 @@ import socket
 import subprocess
 import sys
 import threading
+import time
 
 lock = threading.Lock()
 count = 0
 stalled = threading.Event()  # from here on, nothing goes back to the clients
+trickling = threading.Event()  # from here on, the answers go back a byte at a time
 ran = False
 
 
@@ -85,6 +88,11 @@ def answers(upstream, client):
                 break
             if stalled.is_set():
                 continue
+            if trickling.is_set():
+                for i in range(len(data)):
+                    client.sendall(data[i : i + 1])
+                    time.sleep(0.02)
+                continue
             client.sendall(data)
     except OSError:
         pass
@@ -123,6 +131,8 @@ def serve(args, client):
             misbehave = index >= args.relay
             if misbehave and args.mode == "drop":
                 stalled.set()
+            if misbehave and args.mode == "trickle":
+                trickling.set()
             if misbehave and args.mode == "kill":
                 log(args, "%d %s %s -" % (index, method, path))
                 os.kill(args.pid, signal.SIGKILL)
@@ -160,7 +170,7 @@ def main():
     p.add_argument("--listen", required=True)
     p.add_argument("--to", required=True)
     p.add_argument("--relay", type=int, default=1 << 30)
-    p.add_argument("--mode", choices=["hold", "drop", "cut", "kill", "run"], default="hold")
+    p.add_argument("--mode", choices=["hold", "drop", "cut", "trickle", "kill", "run"], default="hold")
     p.add_argument("--pid", type=int, default=0)
     p.add_argument("--command", default="")
     p.add_argument("--log", default=os.devnull)

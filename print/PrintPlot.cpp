@@ -16,8 +16,10 @@ constexpr ULONG PrinterDescriptionSize = 257;
 constexpr std::size_t DeviceNameSize = sizeof(DRIVDATA::szDeviceName);
 
 constexpr const char* BoxCaption = "Veltra";
-// When the platform has no cause to give: the printer's settings in the profile cannot be read.
+// When the platform has no cause to give: no device context was asked for, since the printer's
+// description in the profile could not be read; or one was, and the platform could not say why.
 constexpr const char* UnreadableSettings = "The printer's settings could not be read.";
+constexpr const char* NotPrinted = "The plot could not be printed.";
 
 char DataType[] = "PM_Q_STD";
 char DocumentName[] = "VELTRA";
@@ -92,9 +94,11 @@ HDC OpenDefaultPrinter() {
 namespace {
 
 // Tells the user why the print could not be made, in the platform's words for the cause.
-void ReportPrintFailure() {
+// (A DevOpenDC that fails always leaves one, so without it and without a device context the
+// description was never passed on.)
+void ReportPrintFailure(BOOL opened) {
     PERRINFO info = WinGetErrorInfo(AnchorBlock);
-    PCSZ text = UnreadableSettings;
+    PCSZ text = opened ? NotPrinted : UnreadableSettings;
     if (info != nullptr && info->cDetailLevel > 0) {
         ULONG first = 0;
         std::memcpy(&first, reinterpret_cast<PBYTE>(info) + info->offaoffszMsg, sizeof first);
@@ -125,5 +129,5 @@ void PrintPlot() {
         DevCloseDC(printer);
     }
     Printing = false;
-    if (!handedOver) ReportPrintFailure();
+    if (!handedOver) ReportPrintFailure(printer != NULLHANDLE);
 }

@@ -87,7 +87,9 @@ HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData
     else if (driver != "CUPS")
         NoteError(PMERR_INV_DRIVER_NAME, driver.empty() ? std::string("The printer has no printer driver set up.")
                                                         : "The printer driver " + driver + " is not installed.");
-    else if (dataType == "PM_Q_STD")
+    else if (dataType != "PM_Q_STD")
+        NoteError(PMERR_SPL_JOB_REFUSED, "The print data type " + dataType + " is not supported.");
+    else
         name = GetSpooler().FindQueue(queue);
     if (name.empty()) {
         GetSpooler().EndPrint();

@@ -369,9 +369,12 @@ struct Document {
     int error = 0;  // errno of a failed write
 };
 
+// The system's words for the error in English, as the other causes are (strerror follows the
+// locale, whose text the message box, in code page 437, could not show).
 void NoteFileError(const char* what, int error) {
-    NoteError(PMERR_SPL_FILE_ERROR,
-              std::string("The print file could not be ") + what + ": " + std::strerror(error) + ".");
+    const char* why = strerrordesc_np(error);
+    NoteError(PMERR_SPL_FILE_ERROR, std::string("The print file could not be ") + what + ": " +
+                                        (why ? why : "unknown error") + ".");
 }
 
 cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int length) {

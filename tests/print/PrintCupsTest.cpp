@@ -371,6 +371,16 @@ TEST_F(Print, OneJobOnTheQueueTheProfileNames) {
     }
 }
 
+// The document's file cannot be made: the box gives the system's reason, and no job is sent.
+TEST_F(Print, PrintFileThatCannotBeMadeIsSaid) {
+    Program program({{"TMPDIR", CupsDir() + "/no-such-folder"}});
+    program.SendAndState(ToPlot);
+    EXPECT_EQ(PrintFromMenu(program).box, Said("The print file could not be made: No such file or directory."));
+    program.Finish();
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_TRUE(JobCounts().empty());
+}
+
 // Without a default printer the box says so, and it says so only then: a print service that
 // cannot be reached is named as the cause instead.
 TEST_F(Print, NoDefaultPrinterIsSaid) {

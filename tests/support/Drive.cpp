@@ -129,6 +129,25 @@ void Shown() {
     }
 }
 
+void Box() {
+    const auto& box = observed->Box();
+    if (!box) {
+        *out << "box: none\n";
+        return;
+    }
+    // One answer line: each line end of the text is written as \n, the lines between converted.
+    const std::string& text = box->text;
+    std::string shown;
+    for (std::size_t from = 0;;) {
+        std::size_t eol = text.find('\n', from);
+        shown += Cp437ToUtf8(text.substr(from, eol == std::string::npos ? std::string::npos : eol - from));
+        if (eol == std::string::npos) break;
+        shown += "\\n";
+        from = eol + 1;
+    }
+    *out << "box: " << Cp437ToUtf8(box->caption) << ": " << shown << "\n";
+}
+
 bool ParseInt(const std::string& s, long lo, long hi, long& v) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -214,6 +233,8 @@ bool Command(const std::string& line) {
         SysMenuItems();
     } else if (line == "shown") {
         Shown();
+    } else if (line == "box") {
+        Box();
     } else if (word == "grab" && !rest.empty()) {
         int w = 0, h = 0;
         if (t::Grab(rest, w, h))

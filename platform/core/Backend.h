@@ -35,6 +35,9 @@ struct CursorShape {
     LONG x = 0, y = 0, cx = 0, cy = 0;  // the drawn size: never 0
 };
 
+// How the window system shows a frame.
+enum class FrameState { Normal, Minimized, Maximized };
+
 // What the window system reports, delivered to the core.
 class EventSink {
 public:
@@ -46,6 +49,8 @@ public:
     virtual bool Key(HWND client, MPARAM mp1, MPARAM mp2) = 0;
     // The window manager's close.
     virtual void CloseRequested(HWND frame) = 0;
+    // The frame became normal, minimized or maximized (by the program or by the window manager).
+    virtual void FrameStateChanged(HWND frame, FrameState state) = 0;
     // A click on an item of the frame's system menu.
     virtual void MenuItemChosen(HWND frame, USHORT id) = 0;
     virtual void MessageBoxClosed() = 0;

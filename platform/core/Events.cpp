@@ -36,6 +36,8 @@ public:
         if (f && f->client) Post(f->client, WM_CLOSE, nullptr, nullptr);
     }
 
+    void FrameStateChanged(HWND frame, FrameState state) override { MatchFrameState(frame, state); }
+
     void MenuItemChosen(HWND frame, USHORT id) override {
         MenuRecord* pull = SysSubMenu(frame);
         FrameRecord* f = FindFrame(frame);

@@ -163,6 +163,20 @@ FrameWidget::FrameWidget(HWND frame, HWND client, EventSink& events) : frame_(fr
 int FrameWidget::BarHeight() const { return bar_->sizeHint().height(); }
 
 void FrameWidget::SetMenu(const std::vector<MenuEntry>& items) {
+    // The same items with other states or texts are updated in place: the menu may be told while
+    // one of its actions is being triggered (Maximize changes the state), and that one must live on.
+    const QList<QAction*> actions = menu_->actions();
+    bool same = actions.size() == static_cast<qsizetype>(items.size());
+    for (std::size_t i = 0; same && i < items.size(); ++i)
+        same = actions[i]->isSeparator() == items[i].separator && actions[i]->data().toUInt() == items[i].id;
+    if (same) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].separator) continue;
+            actions[i]->setText(MenuText(items[i].text));
+            actions[i]->setEnabled(items[i].enabled);
+        }
+        return;
+    }
     menu_->clear();
     for (const MenuEntry& item : items) {
         QAction* a = item.separator ? menu_->addSeparator() : menu_->addAction(MenuText(item.text));
@@ -177,6 +191,16 @@ void FrameWidget::SetMenu(const std::vector<MenuEntry>& items) {
 void FrameWidget::OpenMenu() {
     if (QApplication::activeModalWidget()) return;
     menu_->popup(button_->mapToGlobal(QPoint(0, button_->height())));
+}
+
+void FrameWidget::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange) return;
+    Qt::WindowStates s = windowState();
+    FrameState state = s & Qt::WindowMinimized                          ? FrameState::Minimized
+                       : s & (Qt::WindowMaximized | Qt::WindowFullScreen) ? FrameState::Maximized
+                                                                          : FrameState::Normal;
+    events_.FrameStateChanged(frame_, state);
 }
 
 void FrameWidget::closeEvent(QCloseEvent* e) {

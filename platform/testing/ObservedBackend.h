@@ -54,6 +54,7 @@ private:
     void ClientResized(HWND client, LONG cx, LONG cy) override { events_->ClientResized(client, cx, cy); }
     bool Key(HWND client, MPARAM mp1, MPARAM mp2) override { return events_->Key(client, mp1, mp2); }
     void CloseRequested(HWND frame) override { events_->CloseRequested(frame); }
+    void FrameStateChanged(HWND frame, FrameState state) override { events_->FrameStateChanged(frame, state); }
     void MenuItemChosen(HWND frame, USHORT id) override { events_->MenuItemChosen(frame, id); }
     void MessageBoxClosed() override;
 

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +192,35 @@ void FrameWidget::SetMenu(const std::vector<MenuEntry>& items) {
 void FrameWidget::OpenMenu() {
     if (QApplication::activeModalWidget()) return;
     menu_->popup(button_->mapToGlobal(QPoint(0, button_->height())));
+}
+
+void FrameWidget::Centre() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    QRect avail = s->availableGeometry();
+    // Before the window exists its frame is not known: the frame is taken as the window itself.
+    QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QSize whole = size().grownBy(m);
+    int x = avail.x() + std::max(0, (avail.width() - whole.width()) / 2);
+    int y = avail.y() + std::max(0, (avail.height() - whole.height()) / 2);
+    // move() places a top-level window by its frame's top left corner.
+    move(x, y);
+    if (!windowHandle() || !windowHandle()->isExposed()) centreWhenFramed_ = true;
+}
+
+void FrameWidget::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (centreWhenFramed_ && windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool FrameWidget::eventFilter(QObject* watched, QEvent* e) {
+    if (centreWhenFramed_ && watched == windowHandle() && e->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        centreWhenFramed_ = false;
+        windowHandle()->removeEventFilter(this);
+        Centre();
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void FrameWidget::changeEvent(QEvent* e) {

@@ -52,8 +52,14 @@ public:
     int BarHeight() const;
     void SetMenu(const std::vector<MenuEntry>& items);
     void OpenMenu();
+    // Puts the whole frame, the window manager's decorations included, in the middle of the
+    // screen's available area (its top left corner inside it when it is larger). The decorations
+    // are known only once the window manager has framed the window: it is centred again then.
+    void Centre();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -66,6 +72,7 @@ private:
     QToolButton* button_;
     QMenu* menu_;
     ClientWidget* client_;
+    bool centreWhenFramed_ = false;
 };
 
 }  // namespace platform::qt

@@ -44,6 +44,8 @@ public:
     virtual ~EventSink() = default;
     // The client area now has this size: sends WM_SIZE and, under CS_SIZEREDRAW, invalidates.
     virtual void ClientResized(HWND client, LONG cx, LONG cy) = 0;
+    // The client's image was made anew (at another device pixel ratio): the program draws it all again.
+    virtual void ClientInvalidated(HWND client) = 0;
     // A key event as WM_CHAR parameters; false when the program does not take it now
     // (a message box is open).
     virtual bool Key(HWND client, MPARAM mp1, MPARAM mp2) = 0;

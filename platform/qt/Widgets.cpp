@@ -48,11 +48,14 @@ ClientWidget::ClientWidget(HWND client, EventSink& events, QWidget* parent)
     });
 }
 
+double ClientWidget::Ratio() const { return devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0; }
+
 void ClientWidget::MakeImage(int w, int h) {
-    if (w == pelWidth_ && h == pelHeight_ && device_) return;
+    double dpr = Ratio();
+    if (w == pelWidth_ && h == pelHeight_ && dpr == imageRatio_ && device_) return;
     pelWidth_ = w;
     pelHeight_ = h;
-    double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    imageRatio_ = dpr;
     int pw = std::clamp(static_cast<int>(std::ceil(w * dpr)), 1, kMaxImageSide);
     int ph = std::clamp(static_cast<int>(std::ceil(h * dpr)), 1, kMaxImageSide);
     if (w <= 0) pw = 1;
@@ -62,7 +65,26 @@ void ClientWidget::MakeImage(int w, int h) {
     device_->Erase(CLR_WHITE);
 }
 
+void ClientWidget::FollowRatio() {
+    if (!device_ || Ratio() == imageRatio_) return;
+    MakeImage(pelWidth_, pelHeight_);
+    events_.ClientInvalidated(client_);
+    update();
+}
+
+void ClientWidget::WatchScreen() {
+    // Qt 6.4 tells a window of its new screen, but a screen whose scale changes only through its
+    // logical DPI signal.
+    QObject::disconnect(screenDpi_);
+    if (QScreen* s = screen())
+        screenDpi_ = QObject::connect(s, &QScreen::logicalDotsPerInchChanged, this, [this] { FollowRatio(); });
+}
+
 bool ClientWidget::event(QEvent* e) {
+    if (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show) {
+        WatchScreen();
+        FollowRatio();
+    }
     // Tab belongs to the program, not to Qt's focus chain.
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);

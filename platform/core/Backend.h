@@ -35,17 +35,24 @@ struct CursorShape {
     LONG x = 0, y = 0, cx = 0, cy = 0;  // the drawn size: never 0
 };
 
+// How the window system shows a frame.
+enum class FrameState { Normal, Minimized, Maximized };
+
 // What the window system reports, delivered to the core.
 class EventSink {
 public:
     virtual ~EventSink() = default;
     // The client area now has this size: sends WM_SIZE and, under CS_SIZEREDRAW, invalidates.
     virtual void ClientResized(HWND client, LONG cx, LONG cy) = 0;
+    // The client's image was made anew (at another device pixel ratio): the program draws it all again.
+    virtual void ClientInvalidated(HWND client) = 0;
     // A key event as WM_CHAR parameters; false when the program does not take it now
     // (a message box is open).
     virtual bool Key(HWND client, MPARAM mp1, MPARAM mp2) = 0;
     // The window manager's close.
     virtual void CloseRequested(HWND frame) = 0;
+    // The frame became normal, minimized or maximized (by the program or by the window manager).
+    virtual void FrameStateChanged(HWND frame, FrameState state) = 0;
     // A click on an item of the frame's system menu.
     virtual void MenuItemChosen(HWND frame, USHORT id) = 0;
     virtual void MessageBoxClosed() = 0;

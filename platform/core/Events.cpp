@@ -24,6 +24,10 @@ public:
             again->invalid = true;
     }
 
+    void ClientInvalidated(HWND client) override {
+        if (ClientRecord* c = FindClient(client)) c->invalid = true;
+    }
+
     bool Key(HWND client, MPARAM mp1, MPARAM mp2) override {
         // Keyboard input for the main window is dropped while a message box is open.
         if (InMessageBox() || !FindClient(client)) return false;
@@ -35,6 +39,8 @@ public:
         FrameRecord* f = FindFrame(frame);
         if (f && f->client) Post(f->client, WM_CLOSE, nullptr, nullptr);
     }
+
+    void FrameStateChanged(HWND frame, FrameState state) override { MatchFrameState(frame, state); }
 
     void MenuItemChosen(HWND frame, USHORT id) override {
         MenuRecord* pull = SysSubMenu(frame);

@@ -103,4 +103,17 @@ void ShowMenu(HWND frame) {
     GetBackend().SetMenu(frame, entries);
 }
 
+void MatchFrameState(HWND frame, FrameState state) {
+    MenuRecord* pull = core::SysSubMenu(frame);
+    if (!pull) return;
+    for (MenuItemModel& item : pull->items) {
+        if (!(item.style & MIS_SYSCOMMAND)) continue;
+        bool idle = (item.id == SC_RESTORE && state == FrameState::Normal) ||
+                    (item.id == SC_MAXIMIZE && state == FrameState::Maximized);
+        if (item.id == SC_RESTORE || item.id == SC_MAXIMIZE)
+            item.attribute = static_cast<USHORT>(idle ? item.attribute | MIA_DISABLED : item.attribute & ~MIA_DISABLED);
+    }
+    ShowMenu(frame);
+}
+
 }  // namespace platform

@@ -145,7 +145,8 @@ HWND WinCreateStdWindow(HWND parent, ULONG flStyle, ULONG* flags, PCSZ clientCla
     if (clientHandle) WinSendMsg(clientHandle, WM_CREATE, nullptr, nullptr);
     // The shell gives the client its size (WM_SIZE) and the first show invalidates it.
     GetBackend().CreateFrame(frameHandle, clientHandle, (flStyle & WS_VISIBLE) != 0);
-    ShowMenu(frameHandle);
+    // A frame starts in its normal state.
+    MatchFrameState(frameHandle, FrameState::Normal);
     if (ClientRecord* c = core::FindClient(clientHandle)) c->invalid = true;
     return frameHandle;
 }

@@ -69,5 +69,9 @@ MenuRecord* SysSubMenu(HWND frame);
 MRESULT MenuProc(MenuRecord& menu, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Tells the backend what a frame's system menu holds now.
 void ShowMenu(HWND frame);
+enum class FrameState;
+// Disables the system commands that do nothing in this state (Restore when normal, Maximize when
+// maximized), enables the others, and shows the menu.
+void MatchFrameState(HWND frame, FrameState state);
 
 }  // namespace platform

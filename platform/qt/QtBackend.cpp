@@ -77,16 +77,13 @@ void QtBackend::CreateFrame(HWND frame, HWND client, bool visible) {
     QSize c = ShellClientSize(ScreenWidth());
     int bar = f->BarHeight();
     QSize size(std::min(c.width(), avail.width()), std::min(c.height() + bar, avail.height()));
-    // The client area is what is centred; the menu bar sits above it and the window manager's
-    // decorations around that.
-    int x = avail.x() + (avail.width() - size.width()) / 2;
-    int y = avail.y() + (avail.height() - (size.height() - bar)) / 2 - bar;
-    f->setGeometry(x, std::max(avail.y(), y), size.width(), size.height());
+    f->resize(size);
     // The client learns its size now, before the window shows.
     ClientWidget* cw = f->Client();
     cw->setGeometry(0, bar, size.width(), size.height() - bar);
     cw->MakeImage(cw->width(), cw->height());
     events_->ClientResized(client, cw->width(), cw->height());
+    f->Centre();
     if (visible) {
         f->show();
         f->activateWindow();

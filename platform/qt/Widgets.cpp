@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -47,11 +48,14 @@ ClientWidget::ClientWidget(HWND client, EventSink& events, QWidget* parent)
     });
 }
 
+double ClientWidget::Ratio() const { return devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0; }
+
 void ClientWidget::MakeImage(int w, int h) {
-    if (w == pelWidth_ && h == pelHeight_ && device_) return;
+    double dpr = Ratio();
+    if (w == pelWidth_ && h == pelHeight_ && dpr == imageRatio_ && device_) return;
     pelWidth_ = w;
     pelHeight_ = h;
-    double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    imageRatio_ = dpr;
     int pw = std::clamp(static_cast<int>(std::ceil(w * dpr)), 1, kMaxImageSide);
     int ph = std::clamp(static_cast<int>(std::ceil(h * dpr)), 1, kMaxImageSide);
     if (w <= 0) pw = 1;
@@ -61,7 +65,26 @@ void ClientWidget::MakeImage(int w, int h) {
     device_->Erase(CLR_WHITE);
 }
 
+void ClientWidget::FollowRatio() {
+    if (!device_ || Ratio() == imageRatio_) return;
+    MakeImage(pelWidth_, pelHeight_);
+    events_.ClientInvalidated(client_);
+    update();
+}
+
+void ClientWidget::WatchScreen() {
+    // Qt 6.4 tells a window of its new screen, but a screen whose scale changes only through its
+    // logical DPI signal.
+    QObject::disconnect(screenDpi_);
+    if (QScreen* s = screen())
+        screenDpi_ = QObject::connect(s, &QScreen::logicalDotsPerInchChanged, this, [this] { FollowRatio(); });
+}
+
 bool ClientWidget::event(QEvent* e) {
+    if (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show) {
+        WatchScreen();
+        FollowRatio();
+    }
     // Tab belongs to the program, not to Qt's focus chain.
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -163,6 +186,20 @@ FrameWidget::FrameWidget(HWND frame, HWND client, EventSink& events) : frame_(fr
 int FrameWidget::BarHeight() const { return bar_->sizeHint().height(); }
 
 void FrameWidget::SetMenu(const std::vector<MenuEntry>& items) {
+    // The same items with other states or texts are updated in place: the menu may be told while
+    // one of its actions is being triggered (Maximize changes the state), and that one must live on.
+    const QList<QAction*> actions = menu_->actions();
+    bool same = actions.size() == static_cast<qsizetype>(items.size());
+    for (std::size_t i = 0; same && i < items.size(); ++i)
+        same = actions[i]->isSeparator() == items[i].separator && actions[i]->data().toUInt() == items[i].id;
+    if (same) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].separator) continue;
+            actions[i]->setText(MenuText(items[i].text));
+            actions[i]->setEnabled(items[i].enabled);
+        }
+        return;
+    }
     menu_->clear();
     for (const MenuEntry& item : items) {
         QAction* a = item.separator ? menu_->addSeparator() : menu_->addAction(MenuText(item.text));
@@ -177,6 +214,45 @@ void FrameWidget::SetMenu(const std::vector<MenuEntry>& items) {
 void FrameWidget::OpenMenu() {
     if (QApplication::activeModalWidget()) return;
     menu_->popup(button_->mapToGlobal(QPoint(0, button_->height())));
+}
+
+void FrameWidget::Centre() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    QRect avail = s->availableGeometry();
+    // Before the window exists its frame is not known: the frame is taken as the window itself.
+    QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QSize whole = size().grownBy(m);
+    int x = avail.x() + std::max(0, (avail.width() - whole.width()) / 2);
+    int y = avail.y() + std::max(0, (avail.height() - whole.height()) / 2);
+    // move() places a top-level window by its frame's top left corner.
+    move(x, y);
+    if (!windowHandle() || !windowHandle()->isExposed()) centreWhenFramed_ = true;
+}
+
+void FrameWidget::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (centreWhenFramed_ && windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool FrameWidget::eventFilter(QObject* watched, QEvent* e) {
+    if (centreWhenFramed_ && watched == windowHandle() && e->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        centreWhenFramed_ = false;
+        windowHandle()->removeEventFilter(this);
+        Centre();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void FrameWidget::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange) return;
+    Qt::WindowStates s = windowState();
+    FrameState state = s & Qt::WindowMinimized                          ? FrameState::Minimized
+                       : s & (Qt::WindowMaximized | Qt::WindowFullScreen) ? FrameState::Maximized
+                                                                          : FrameState::Normal;
+    events_.FrameStateChanged(frame_, state);
 }
 
 void FrameWidget::closeEvent(QCloseEvent* e) {

@@ -21,7 +21,7 @@ public:
     HWND Handle() const { return client_; }
     CairoDevice* Device() const { return device_.get(); }
     void SetCursor(const CursorShape& cursor);
-    // Makes the backing image for a client area of w × h pels.
+    // Makes the backing image for a client area of w × h pels at the device pixel ratio.
     void MakeImage(int w, int h);
 
 protected:
@@ -33,9 +33,17 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    double Ratio() const;
+    // Remakes the image when the device pixel ratio changed (another screen, another scale) and
+    // has the program draw it again.
+    void FollowRatio();
+    void WatchScreen();
+
     HWND client_;
     EventSink& events_;
     std::unique_ptr<CairoDevice> device_;
+    double imageRatio_ = 0;
+    QMetaObject::Connection screenDpi_;
     CursorShape cursor_;
     int pelWidth_ = -1, pelHeight_ = -1;
     std::set<int> pressed_;
@@ -52,8 +60,15 @@ public:
     int BarHeight() const;
     void SetMenu(const std::vector<MenuEntry>& items);
     void OpenMenu();
+    // Puts the whole frame, the window manager's decorations included, in the middle of the
+    // screen's available area (its top left corner inside it when it is larger). The decorations
+    // are known only once the window manager has framed the window: it is centred again then.
+    void Centre();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -65,6 +80,7 @@ private:
     QToolButton* button_;
     QMenu* menu_;
     ClientWidget* client_;
+    bool centreWhenFramed_ = false;
 };
 
 }  // namespace platform::qt

@@ -52,8 +52,10 @@ public:
 private:
     // The events of the real backend, on their way to the core.
     void ClientResized(HWND client, LONG cx, LONG cy) override { events_->ClientResized(client, cx, cy); }
+    void ClientInvalidated(HWND client) override { events_->ClientInvalidated(client); }
     bool Key(HWND client, MPARAM mp1, MPARAM mp2) override { return events_->Key(client, mp1, mp2); }
     void CloseRequested(HWND frame) override { events_->CloseRequested(frame); }
+    void FrameStateChanged(HWND frame, FrameState state) override { events_->FrameStateChanged(frame, state); }
     void MenuItemChosen(HWND frame, USHORT id) override { events_->MenuItemChosen(frame, id); }
     void MessageBoxClosed() override;
 

@@ -121,6 +121,13 @@ void Resize(int w, int h) {
     }
 }
 
+void Move(int x, int y) {
+    FrameWidget* f = MainFrame();
+    if (!f) return;
+    f->move(x, y);
+    Settle();
+}
+
 void Close() {
     FrameWidget* f = MainFrame();
     if (!f) return;

@@ -12,6 +12,9 @@ bool Key(const std::string& name, bool press, bool autoRepeat = false);
 void Character(char32_t ch, bool press);
 // The client area becomes w × h pels.
 void Resize(int w, int h);
+// The window manager moves the main window's frame to x, y (screen coordinates), onto whichever
+// screen holds that point.
+void Move(int x, int y);
 // The window manager's close request for the main window.
 void Close();
 // Opens the system menu's pull-down and clicks the item: a disabled one cannot be triggered.

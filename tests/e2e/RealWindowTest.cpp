@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -79,7 +80,7 @@ struct Step {
 
 const std::map<std::string, std::string> KeySyms = {
     {"Left", "Left"},     {"Right", "Right"}, {"Home", "Home"},    {"End", "End"}, {"Backspace", "BackSpace"},
-    {"Delete", "Delete"}, {"Esc", "Escape"},  {"Enter", "Return"}, {"F10", "F10"},
+    {"Delete", "Delete"}, {"Esc", "Escape"},  {"Enter", "Return"}, {"F10", "F10"}, {"Down", "Down"},
 };
 
 std::string DriveScript(const std::vector<Step>& steps) {
@@ -195,11 +196,12 @@ class XSession {
 // The program in a window of the session.
 class RealProgram {
   public:
-    RealProgram(const XSession& x, const Scratch& scratch)
+    // extra: settings beside the session's (the scale factor).
+    RealProgram(const XSession& x, const Scratch& scratch, const Env& extra = {})
         : x_(x),
           log_(scratch / "veltra.log"),
           grab_(scratch / "window.png"),
-          child_({ProgramPath}, x.XEnv(), log_.string()) {}
+          child_({ProgramPath}, WithExtra(x.XEnv(), extra), log_.string()) {}
 
     Child& Process() { return child_; }
     std::string Log() const { return Slurp(log_); }
@@ -245,6 +247,24 @@ class RealProgram {
         return Crop(*window, *client);
     }
 
+    // The whole frame as the window manager draws it around the window, on the screen.
+    std::optional<Rect> Frame() const {
+        Rect r;
+        int found = 0;
+        for (const std::string& line : Lines(x_.X({"xwininfo", "-id", window_}).out)) {
+            found += std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &r.x) == 1;
+            found += std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &r.y) == 1;
+            found += std::sscanf(line.c_str(), "  Width: %d", &r.w) == 1;
+            found += std::sscanf(line.c_str(), "  Height: %d", &r.h) == 1;
+        }
+        int left, right, top, bottom;
+        const std::string extents = x_.X({"xprop", "-id", window_, "_NET_FRAME_EXTENTS"}).out;
+        if (found != 4 || std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left,
+                                      &right, &top, &bottom) != 4)
+            return std::nullopt;
+        return Rect{r.x - left, r.y - top, r.w + left + right, r.h + top + bottom};
+    }
+
     // Windows of the program that are mapped now (the main window, and a pull-down while it is open).
     std::set<std::string> VisibleWindows() const {
         const auto ids = Lines(x_.X({"xdotool", "search", "--onlyvisible", "--class", "veltra"}).out);
@@ -252,6 +272,11 @@ class RealProgram {
     }
 
   private:
+    static Env WithExtra(Env env, const Env& extra) {
+        for (const auto& [name, value] : extra) env[name] = value;
+        return env;
+    }
+
     const XSession& x_;
     fs::path log_, grab_;
     Child child_;
@@ -280,16 +305,21 @@ class RealProgram {
     return ::testing::AssertionFailure() << diff;
 }
 
-#define START_PROGRAM(session, scratch, program)                                       \
+#define START_PROGRAM(session, scratch, program, ...)                                  \
     ASSERT_TRUE(session.Ready()) << session.Why();                                     \
-    RealProgram program(session, scratch);                                             \
+    RealProgram program(session, scratch __VA_OPT__(, ) __VA_ARGS__);                  \
     ASSERT_TRUE(program.FindWindow()) << "no window titled Veltra\n" << program.Log(); \
     ASSERT_TRUE(program.Focus()) << "the window did not take the focus"
 
 void ExpectClosesWithZero(RealProgram& program, const XSession& x) {
-    // To openbox: its Alt+F4 binding sends the close request, as a user's would.
-    x.X({"xdotool", "key", "--window", program.Window(), "alt+F4"});
-    const auto code = program.Process().WaitExit(milliseconds(10000));
+    // To openbox: its Alt+F4 binding sends the close request, as a user's would. Under load openbox
+    // may not hold its key bindings yet when a short test gets here (the keys then reach the program,
+    // which takes Alt+F4 as no edit): the close is asked for again then.
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+        x.X({"xdotool", "key", "--window", program.Window(), "alt+F4"});
+        code = program.Process().WaitExit(milliseconds(4000));
+    }
     ASSERT_TRUE(code.has_value()) << "the program did not end on close\n" << program.Log();
     EXPECT_EQ(*code, 0) << program.Log();
 }
@@ -469,6 +499,111 @@ INSTANTIATE_TEST_SUITE_P(Screens, RealWindowScreen,
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });
+
+// The whole frame, the window manager's title bar included, opens in the middle of the screen at
+// every scale factor; the client area keeps its 80 × 25 cells.
+struct PlacementCase {
+    int width, height;  // the screen, in device pixels
+    const char* scale;  // QT_SCALE_FACTOR
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.width << "x" << c.height << " at " << c.scale; }
+
+class RealWindowPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(RealWindowPlacement, WholeFrameIsCentredOnTheScreen) {
+    const PlacementCase c = GetParam();
+    const double scale = std::stod(c.scale);
+    Scratch scratch;
+    XSession x(scratch, c.width, c.height);
+    START_PROGRAM(x, scratch, program, Env{{"QT_SCALE_FACTOR", c.scale}});
+
+    // What is left of the screen on either side of the frame, once the window manager has framed it.
+    std::optional<Rect> frame;
+    const auto centred = [&] {
+        frame = program.Frame();
+        if (!frame) return false;
+        const int slack = static_cast<int>(std::ceil(2 * scale));
+        const int left = frame->x, right = c.width - frame->x - frame->w;
+        const int top = frame->y, bottom = c.height - frame->y - frame->h;
+        return left >= 0 && right >= 0 && top >= 0 && bottom >= 0 && std::abs(left - right) <= slack &&
+               std::abs(top - bottom) <= slack;
+    };
+    EXPECT_TRUE(WaitFor(centred, milliseconds(8000)))
+        << "frame " << (frame ? std::to_string(frame->x) + "," + std::to_string(frame->y) + " " +
+                                    std::to_string(frame->w) + "x" + std::to_string(frame->h)
+                              : std::string("unknown"))
+        << " on a screen of " << c.width << "x" << c.height;
+
+    // The client area still holds the shell's 80 × 25 cells of the logical screen's width.
+    const auto window = program.GrabWindow();
+    ASSERT_TRUE(window.has_value());
+    const auto client = FindClientArea(*window);
+    ASSERT_TRUE(client.has_value());
+    const int logicalWidth = static_cast<int>(std::lround(c.width / scale));
+    const int cellHeight = logicalWidth == 640 ? 12 : logicalWidth == 800 ? 16 : 20;
+    EXPECT_NEAR(client->h, Rows * cellHeight * scale, 1.0);
+    ExpectClosesWithZero(program, x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RealWindowPlacement,
+                         ::testing::Values(PlacementCase{1024, 768, "1"}, PlacementCase{1920, 1080, "2"},
+                                           PlacementCase{1280, 1024, "1.5"}),
+                         [](const auto& info) {
+                             std::string scale = info.param.scale;
+                             std::replace(scale.begin(), scale.end(), '.', '_');
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    "_at_" + scale;
+                         });
+
+// The system menu follows the window's state whoever changes it, the menu or the window manager:
+// keyboard navigation passes over disabled items, so the same keys choose different commands.
+TEST(RealWindow, SystemMenuFollowsTheWindowState) {
+    Scratch scratch;
+    const int width = 1024, height = 768;
+    XSession x(scratch, width, height);
+    START_PROGRAM(x, scratch, program);
+    const auto frameWidth = [&] {
+        const auto f = program.Frame();
+        return f ? f->w : 0;
+    };
+    const int normalWidth = frameWidth();
+    ASSERT_GT(normalWidth, 0);
+    ASSERT_LT(normalWidth, width);
+    const auto choose = [&](int downs) {
+        std::vector<Step> keys = {{Step::Key, "F10"}};
+        for (int i = 0; i < downs; ++i) keys.push_back({Step::Key, "Down"});
+        keys.push_back({Step::Key, "Enter"});
+        // The pull-down takes keys once it is open.
+        const auto before = program.VisibleWindows();
+        program.Play({keys.front()});
+        WaitFor([&] { return program.VisibleWindows().size() > before.size(); }, milliseconds(5000));
+        program.Play({keys.begin() + 1, keys.end()});
+    };
+
+    // Normal: Restore is passed over, so the second item down is Maximize.
+    choose(2);
+    EXPECT_TRUE(WaitFor([&] { return frameWidth() == width; }, milliseconds(5000)))
+        << "not maximized: frame " << frameWidth() << " wide";
+    // Maximized: Restore is the first item.
+    choose(1);
+    EXPECT_TRUE(WaitFor([&] { return frameWidth() == normalWidth; }, milliseconds(5000)))
+        << "not restored: frame " << frameWidth() << " wide";
+
+    // The window manager maximizes it (a double click on its title bar).
+    const auto f = program.Frame();
+    ASSERT_TRUE(f.has_value());
+    x.X({"xdotool", "mousemove", std::to_string(f->x + f->w / 2), std::to_string(f->y + 8), "click", "--repeat",
+         "2", "--delay", "100", "1"});
+    EXPECT_TRUE(WaitFor([&] { return frameWidth() == width; }, milliseconds(5000)))
+        << "the window manager did not maximize the window";
+    ASSERT_TRUE(program.Focus());
+    // Maximize is passed over now: the third item down is Close, which ends the program at its prompt.
+    choose(3);
+    const auto code = program.Process().WaitExit(milliseconds(10000));
+    ASSERT_TRUE(code.has_value()) << "Close did not end the program\n" << program.Log();
+    EXPECT_EQ(*code, 0) << program.Log();
+}
 
 // The same cell offscreen, where the comparison above takes its reference from.
 TEST(OffscreenScreen, CellFollowsTheScreenWidth) {

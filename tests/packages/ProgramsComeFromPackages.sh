@@ -14,6 +14,7 @@ programs=(
   hyperfine
   cpack rsvg-convert dpkg-deb dpkg dpkg-shlibdeps desktop-file-validate appstreamcli identify
   /usr/bin/python3
+  weston
 )
 
 mapfile -t listed < <(grep -vE '^[[:space:]]*(#|$)' "$list" | sed 's/[[:space:]]//g; s/:.*//')

@@ -139,6 +139,41 @@ TEST_F(Core, SystemMenuModel) {
     EXPECT_EQ(m.msg, WM_CLOSE);
 }
 
+// The program reads the system commands' attributes as the window's state leaves them.
+TEST_F(Core, SystemCommandsFollowTheFrameState) {
+    using platform::FrameState;
+    HWND sys = WinWindowFromID(frame, FID_SYSMENU);
+    const auto disabled = [&](USHORT id) {
+        return SHORT1FROMMR(WinSendMsg(sys, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED))) != 0;
+    };
+    EXPECT_TRUE(disabled(SC_RESTORE)) << "a new frame is normal";
+    EXPECT_FALSE(disabled(SC_MAXIMIZE));
+    const struct {
+        FrameState state;
+        bool restore, minimize, maximize, close;  // disabled
+    } cases[] = {
+        {FrameState::Maximized, false, false, true, false},
+        {FrameState::Minimized, false, false, false, false},
+        {FrameState::Normal, true, false, false, false},
+        {FrameState::Maximized, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        platform::core::Events().FrameStateChanged(frame, c.state);
+        EXPECT_EQ(disabled(SC_RESTORE), c.restore);
+        EXPECT_EQ(disabled(SC_MINIMIZE), c.minimize);
+        EXPECT_EQ(disabled(SC_MAXIMIZE), c.maximize);
+        EXPECT_EQ(disabled(SC_CLOSE), c.close);
+    }
+    // A disabled system command does nothing when chosen; Close, never disabled, still closes.
+    platform::core::Events().MenuItemChosen(frame, SC_MAXIMIZE);
+    EXPECT_TRUE(platform::core::QueueEmpty());
+    platform::core::Events().MenuItemChosen(frame, SC_CLOSE);
+    QMSG m;
+    ASSERT_TRUE(WinGetMsg(hab, &m, 0, 0, 0));
+    EXPECT_EQ(m.msg, WM_CLOSE);
+}
+
 TEST_F(Core, SaveAndRestoreBringBackTheWholeState) {
     HPS ps = WinGetPS(client);
     GpiSetBackColor(ps, CLR_WHITE);

@@ -219,6 +219,17 @@ bool Command(const std::string& line) {
         t::Resize(static_cast<int>(w), static_cast<int>(h));
         return true;
     }
+    if (word == "move") {
+        std::string xs, ys, extra;
+        args >> xs >> ys;
+        long x = 0, y = 0;
+        if (!ParseInt(xs, -32768, 32767, x) || !ParseInt(ys, -32768, 32767, y) || (args >> extra)) {
+            UnknownCommand(line);
+            return false;
+        }
+        t::Move(static_cast<int>(x), static_cast<int>(y));
+        return true;
+    }
     if (line == "close") {
         t::Close();
         return true;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/CodePage437.h"
+#include "core/Device.h"
 #include "pm/gpi.h"
 
 namespace platform::qt {
@@ -109,6 +110,44 @@ double OutlineAdvance(const Face& face, const std::string& utf8) {
     cairo_scaled_font_text_extents(scaled, utf8.c_str(), &te);
     cairo_scaled_font_destroy(scaled);
     return te.x_advance / kReferenceSize;
+}
+
+void QueryFontMetrics(const FATTRS& font, FONTMETRICS& out) {
+    out = FONTMETRICS{};
+    std::memcpy(out.szFacename, font.szFacename, FACESIZE - 1);
+    const Face& face = FaceFor(font);
+    if (IsOutline(font)) {
+        double size = font.lMaxBaselineExt > 0 ? font.lMaxBaselineExt : 12;
+        out.lEmHeight = static_cast<LONG>(std::lround(size));
+        out.lMaxAscender = static_cast<LONG>(std::lround(face.ascent * size));
+        out.lMaxDescender = static_cast<LONG>(std::lround(face.descent * size));
+        out.lMaxBaselineExt = out.lMaxAscender + out.lMaxDescender;
+        out.lAveCharWidth = out.lMaxCharInc = static_cast<LONG>(std::lround(face.monoAdvance * size));
+        return;
+    }
+    double size = FixedPitchSize(font);
+    out.lEmHeight = static_cast<LONG>(std::lround(size));
+    out.lMaxAscender = static_cast<LONG>(std::lround(face.ascent * size));
+    out.lMaxDescender = FixedPitchDescent(font);
+    out.lMaxBaselineExt = font.lMaxBaselineExt;
+    out.lAveCharWidth = out.lMaxCharInc = font.lAveCharWidth;
+}
+
+TextMeasure MeasureFontText(const FATTRS& font, const SIZEF& box, const std::string& text) {
+    const Face& face = FaceFor(font);
+    TextMeasure m;
+    if (IsOutline(font)) {
+        double bx = box.cx / 65536.0, by = box.cy / 65536.0;
+        m.advance = OutlineAdvance(face, Cp437ToPrintableUtf8(text)) * bx;
+        m.ascent = face.ascent * by;
+        m.descent = face.descent * by;
+        return m;
+    }
+    m.advance = static_cast<double>(font.lAveCharWidth) * static_cast<double>(text.size());
+    double size = FixedPitchSize(font);
+    m.ascent = face.ascent * size;
+    m.descent = face.descent * size;
+    return m;
 }
 
 }  // namespace platform::qt

@@ -67,6 +67,7 @@ void State() {
     o << "LargePrint: " << Flag(LargePrint) << "\n";
     o << "InsertMode: " << Flag(InsertMode) << "\n";
     o << "MessageBox: " << (observed->Box() ? "open" : "closed") << "\n";
+    o << "FileChooser: " << (observed->ChooserOpen() ? "open" : "closed") << "\n";
     const platform::CursorShape* c = observed->Cursor(ClientWindow);
     if (c && c->exists) {
         o << "Cursor: " << c->x << " " << c->y << " " << c->cx << " " << c->cy << "\n";
@@ -95,6 +96,23 @@ void State() {
     o << "RangeStart: " << Real(RangeStart) << "\n";
     o << "RangeEnd: " << Real(RangeEnd) << "\n";
     o << "RadianceTop: " << Real(RadianceTop) << "\n";
+}
+
+// The open message box's caption and text, line ends written as \n.
+void Box() {
+    const auto& box = observed->Box();
+    if (!box) {
+        *out << "box: none\n";
+        return;
+    }
+    std::string text;
+    for (char c : Cp437ToUtf8(box->text)) {
+        if (c == '\n')
+            text += "\\n";
+        else if (c != '\r')
+            text += c;
+    }
+    *out << "box: " << Cp437ToUtf8(box->caption) << ": " << text << "\n";
 }
 
 void SysMenuItems() {
@@ -204,12 +222,23 @@ bool Command(const std::string& line) {
         t::Close();
         return true;
     }
+    if (word == "answer") {
+        if (t::AnswerFileChooser(rest)) return true;
+        *out << "error: no file chooser\n";
+        return false;
+    }
+    if (word == "paste") {
+        t::SetClipboard(rest);
+        return false;
+    }
     if (line == "screen") {
         Screen();
     } else if (line == "edit") {
         Edit();
     } else if (line == "state") {
         State();
+    } else if (line == "box") {
+        Box();
     } else if (line == "sysmenu") {
         SysMenuItems();
     } else if (line == "shown") {
@@ -234,7 +263,9 @@ void EndOfScript() {
         out->flush();
         std::exit(1);
     }
-    if (observed->Box()) {
+    if (observed->ChooserOpen()) {
+        t::AnswerFileChooser("");
+    } else if (observed->Box()) {
         t::Key("Enter", true);
         t::Key("Enter", false);
     } else {

@@ -6,6 +6,11 @@
 constexpr LONG OD_QUEUED = 2;
 constexpr LONG OD_METAFILE = 6;
 constexpr LONG OD_MEMORY = 8;
+// A device context that writes one document file: DEVOPENSTRUC's pszLogAddress names the file,
+// pszDriverName its type ("PDF", "SVG" or "PNG"), the DRIVDATA's szDeviceName its form: "A4" (a
+// portrait page, 1/96 inch a unit, the drawing shrunk to fit it where it is larger), or
+// "WIDTHxHEIGHT" in pels. The file appears whole at DEVESC_ENDDOC or not at all.
+constexpr LONG OD_FILE = 9;
 constexpr HDC DEV_ERROR = 0;
 constexpr LONG DEV_OK = 1;
 

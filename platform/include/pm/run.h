@@ -4,4 +4,6 @@
 
 namespace pm {
 int RunProgram(void (*programMain)());
+// The same without a window system: nothing is shown, the program draws only into files.
+int RunWithoutWindows(void (*programMain)());
 }

@@ -12,6 +12,7 @@ programs=(
   pdftotext pdfinfo pdftoppm
   hyperfine
   cpack rsvg-convert dpkg-deb dpkg dpkg-shlibdeps desktop-file-validate appstreamcli identify
+  mount umount gnuplot
 )
 
 mapfile -t listed < <(grep -vE '^[[:space:]]*(#|$)' "$list" | sed 's/[[:space:]]//g; s/:.*//')

@@ -17,5 +17,9 @@ int main(int argc, char** argv) {
         ExportLarge = line.ExportLarge;
         return pm::RunWithoutWindows(ExportMain);
     }
+#ifdef VELTRA_LAUNCHER
+    return pm::ExecWindowProgram(argv);
+#else
     return pm::RunProgram(ProgramMain);
+#endif
 }

@@ -22,6 +22,8 @@ constexpr double PointsPerUnit = 72.0 / 96.0;
 constexpr double A4Width = 210.0 / 25.4 * 96.0;
 constexpr double A4Height = 297.0 / 25.4 * 96.0;
 constexpr int MaxImageSide = 16384;
+// What a fitted drawing keeps clear along the sheet's edges: a quarter inch.
+constexpr double SheetMargin = 24;
 
 // A page whose drawing is fitted onto the sheet afterwards: it draws into a recording and keeps the
 // erase colour for the sheet, so the recording's ink is the drawing alone.
@@ -123,19 +125,19 @@ Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
 
 namespace {
 
-// Replays the recorded drawing onto the sheet: as drawn where it fits the page, else shrunk uniformly
-// about the page's bottom left just enough to fit, and moved onto the page where it sticks out.
+// Replays the recorded drawing onto the sheet: as drawn where it fits inside the margins, else shrunk
+// uniformly about the page's bottom left just enough to fit, and moved inside where it sticks out.
 void FitOnto(cairo_surface_t* sheet, double scale, FittedPage& page) {
-    double w = page.Width(), h = page.Height();
+    double w = page.Width(), h = page.Height(), m = SheetMargin;
     double x0 = 0, y0 = 0, iw = 0, ih = 0;
     cairo_recording_surface_ink_extents(page.Surface(), &x0, &y0, &iw, &ih);
     double s = 1;
-    if (iw > w) s = std::min(s, w / iw);
-    if (ih > h) s = std::min(s, h / ih);
+    if (iw > w - 2 * m) s = std::min(s, (w - 2 * m) / iw);
+    if (ih > h - 2 * m) s = std::min(s, (h - 2 * m) / ih);
     // Recording coordinates have y down from the page's top; the bottom left stays put.
     double left = s * x0, right = s * (x0 + iw), top = h - s * (h - y0), bottom = h - s * (h - y0 - ih);
-    double dx = left < 0 ? -left : (right > w ? w - right : 0);
-    double dy = top < 0 ? -top : (bottom > h ? h - bottom : 0);
+    double dx = left < m ? m - left : (right > w - m ? w - m - right : 0);
+    double dy = top < m ? m - top : (bottom > h - m ? h - m - bottom : 0);
     cairo_t* cr = cairo_create(sheet);
     Rgb back = ColorRgb(page.back, true);
     cairo_set_source_rgb(cr, back.r, back.g, back.b);

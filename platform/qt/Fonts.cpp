@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/CodePage437.h"
+#include "qt/FontMatches.h"
 #include "core/Device.h"
 #include "pm/gpi.h"
 
@@ -31,15 +32,7 @@ FaceKey KeyFor(const FATTRS& font) {
 }
 
 Face MakeFace(const FaceKey& key) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, key.weight);
-    FcPatternAddBool(pattern, FC_HINTING, FcFalse);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = MatchFont(key.family, key.weight, [](FcPattern* p) { FcPatternAddBool(p, FC_HINTING, FcFalse); });
     Face f;
     f.face = cairo_ft_font_face_create_for_pattern(match ? match : FcPatternCreate());
     if (match) FcPatternDestroy(match);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,13 +19,35 @@ using support::Env;
 using support::ScratchDir;
 
 const std::string ProgramPath = VELTRA_PROGRAM;
-// No display of any kind is reachable, and Qt is told nothing.
-const Env NoDisplay = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};
 
-support::Result Export(const std::vector<std::string>& args, const std::string& input) {
+// A cache folder for the test's runs, not the user's.
+std::string TestCache() {
+    static ScratchDir cache("export-cache");
+    return cache.Path();
+}
+
+// No display of any kind is reachable, and Qt is told nothing; the kept font matches go to cache.
+support::Result Export(const std::vector<std::string>& args, const std::string& input,
+                       const std::string& cache = TestCache()) {
     std::vector<std::string> argv = {ProgramPath};
     argv.insert(argv.end(), args.begin(), args.end());
-    return support::Run(argv, NoDisplay, support::milliseconds(30000), input);
+    const Env env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt},
+                     {"XDG_CACHE_HOME", cache}};
+    return support::Run(argv, env, support::milliseconds(30000), input);
+}
+
+// The fonts a PDF embeds, without the subset tags.
+std::vector<std::string> Fonts(const std::string& pdf) {
+    std::vector<std::string> fonts;
+    std::istringstream in(support::Run({"pdffonts", pdf}).out);
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::string name = line.substr(0, line.find(' '));
+        fonts.push_back(name.substr(name.find('+') + 1));
+    }
+    return fonts;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -189,6 +215,60 @@ TEST(Export, AWriteThatFillsTheDiskLeavesNothing) {
     auto small = Export({"--export", dir.Path("small/p.png"), "--size", "100x80"}, "5000 300\n\n");
     EXPECT_EQ(small.code, 0) << small.err;
     EXPECT_EQ(support::ReadPng(dir.Path("small/p.png")).width, 100);
+}
+
+TEST(Export, AKeptFontMatchServesOnlyWhileNothingChanged) {
+    ScratchDir dir("export");
+    const std::string input = "5000 300\n\n", cache = dir.Path("cache"), kept = cache + "/veltra/font-matches";
+    // The window's fonts, matched afresh in a run of its own.
+    scenario::Run("type 5000 300\nkey Enter\nkey Enter\nkey Enter\nmenu 13\nanswer " + dir.Path("window.pdf") + "\n",
+                  {{"XDG_CACHE_HOME", dir.Path("window-cache")}, {"HOME", dir.Path("home")}});
+    const std::vector<std::string> windowFonts = Fonts(dir.Path("window.pdf"));
+    ASSERT_EQ(windowFonts.size(), 1u);
+    // Asked afresh, then kept: the same fonts both times.
+    ASSERT_EQ(Export({"--export", dir.Path("cold.pdf")}, input, cache).code, 0);
+    ASSERT_EQ(Export({"--export", dir.Path("warm.pdf")}, input, cache).code, 0);
+    EXPECT_EQ(Fonts(dir.Path("cold.pdf")), windowFonts);
+    EXPECT_EQ(Fonts(dir.Path("warm.pdf")), windowFonts);
+
+    // A kept match edited to name another font file: used while its stamps hold, never once one changed.
+    std::istringstream text(support::Slurp(kept));
+    std::string header, stamp, entry;
+    ASSERT_TRUE(std::getline(text, header) && std::getline(text, stamp) && std::getline(text, entry));
+    const std::string other = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::vector<std::string> field;
+    std::istringstream fields(entry);
+    for (std::string f; std::getline(fields, f, '\t');) field.push_back(f);
+    ASSERT_EQ(field.size(), 4u);
+    const std::string file = field[2].substr(0, field[2].find('='));
+    auto replace = [](std::string s, const std::string& from, const std::string& to) {
+        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+            s.replace(at, from.size(), to);
+        return s;
+    };
+    const std::string moved = replace(entry, file, other);
+    struct stat st {};
+    ASSERT_EQ(::stat(other.c_str(), &st), 0);
+    char real[160];
+    std::snprintf(real, sizeof real, "=%lld.%09ld,%lld,%llu;", static_cast<long long>(st.st_mtim.tv_sec),
+                  st.st_mtim.tv_nsec, static_cast<long long>(st.st_size), static_cast<unsigned long long>(st.st_ino));
+    field[2] = other + real;
+    std::string valid = field[0] + "\t" + field[1] + "\t" + field[2] + "\t" + replace(field[3], file, other);
+    const struct {
+        std::string content, font;
+    } cases[] = {
+        {header + "\n" + stamp + "\n" + valid + "\n", "DejaVuSans-Bold"},
+        {header + "\n" + stamp + "x\n" + valid + "\n", windowFonts[0]},
+        {header + "\n" + stamp + "\n" + moved + "\n", windowFonts[0]},
+        {"garbage\n\n\t\t\t\n", windowFonts[0]},
+        {header + "\n" + stamp + "\n" + field[0] + "\t" + field[1] + "\t" + field[2] + "\t:::\\\n", windowFonts[0]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 80));
+        std::ofstream(kept, std::ios::trunc) << c.content;
+        ASSERT_EQ(Export({"--export", dir.Path("kept.pdf")}, input, cache).code, 0);
+        EXPECT_EQ(Fonts(dir.Path("kept.pdf")), std::vector<std::string>{c.font});
+    }
 }
 
 TEST(Export, HelpListsTheExport) {

@@ -35,7 +35,7 @@ const Option Options[] = {
      ".png) and exit; no window",
      Export},
     {"size", 0, "WxH", "with --export: the plot's size in pels (1 to 16384 each; 1920x1080 unless given)", Size},
-    {"large", 0, nullptr, "with --export: the large-print layout on an A4 page", Large},
+    {"large", 0, nullptr, "with --export: the large-print layout (for a window of that size) on an A4 page", Large},
 };
 
 void Refuse(CommandLine& line, const std::string& what);

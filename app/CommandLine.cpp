@@ -31,11 +31,10 @@ const Option Options[] = {
     {"help", 'h', nullptr, "show this help and exit", Help},
     {"version", 0, nullptr, "show the program's name and version and exit", Version},
     {"export", 0, "FILE",
-     "read a temperature line and a range line from standard input, write the plot to FILE (.pdf, .svg or "
-     ".png) and exit; no window",
+     "plot the temperature and range lines of standard input into FILE (.pdf, .svg, .png); no window",
      Export},
-    {"size", 0, "WxH", "with --export: the plot's size in pels (1 to 16384 each; 1920x1080 unless given)", Size},
-    {"large", 0, nullptr, "with --export: the large-print layout (for a window of that size) on an A4 page", Large},
+    {"size", 0, "WxH", "with --export: the plot's size in pels, each 1 to 16384 (default 1920x1080)", Size},
+    {"large", 0, nullptr, "with --export: the large-print layout on an A4 page", Large},
 };
 
 void Refuse(CommandLine& line, const std::string& what);

@@ -17,9 +17,9 @@ public:
     void CreateFrame(HWND, HWND, bool) override {}
     LONG ScreenWidth() override { return 800; }
     LONG ScreenHeight() override { return 800; }
-    // Nobody sees the box: it is answered at once.
-    void OpenMessageBox(HWND, const std::string&, const std::string&, ULONG) override {
-        core::Events().MessageBoxClosed(MBID_OK);
+    // Nobody sees the box: it is answered at once, a question with No.
+    void OpenMessageBox(HWND, const std::string&, const std::string&, ULONG style) override {
+        core::Events().MessageBoxClosed((style & MB_YESNO) == MB_YESNO ? MBID_NO : MBID_OK);
     }
     void OpenFileChooser(HWND, const FileChooserRequest&) override { core::Events().FileChooserClosed(false, {}); }
     Device* StartFile(const FileDocument&) override { return nullptr; }

@@ -46,7 +46,7 @@ bool ReadInputLine(String255& line) {
         cp437.clear();
     std::string typed;
     for (const char* c = cp437.c_str(); *c && typed.size() < MaxLine; ++c)
-        if (static_cast<unsigned char>(*c) >= 0x20) typed.push_back(*c);
+        if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7F) typed.push_back(*c);
     line = typed;
     return true;
 }

@@ -17,7 +17,7 @@ TEST(Paste, TypesTheTextUpToItsFirstLineEndAsTypingWould) {
     } cases[] = {
         {"5000 300", "", "5000 300"},
         {"12\r34", "", "12"},
-        {"1\t2\x01" "3", "", "123"},
+        {"1\t2\x01" "3\x7f" "4", "", "1234"},
         {"", "77", "77"},
         // Characters without a code page 437 form are left out, as typed ones are.
         {"5\u20ac0\u00b0C \u03bc\u00b5", "", "50\u00b0C \u00b5"},

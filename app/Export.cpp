@@ -98,6 +98,9 @@ void ExportMain() {
     std::snprintf(form, sizeof form, "%dx%d", ExportWidth, ExportHeight);
     bool written = WritePlotFile(ExportFile, type, ExportLarge ? "A4" : form);
     Printing = LargePrint = false;
-    if (!written) Refuse("cannot write " + ExportFile);
+    if (!written) {
+        const std::string cause = WriteFailureCause();
+        Refuse("cannot write " + ExportFile + (cause.empty() ? "" : ": " + cause));
+    }
     DosExit(EXIT_PROCESS, 0);
 }

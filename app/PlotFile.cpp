@@ -28,6 +28,19 @@ const char* PlotFileType(const std::string& name) {
     return nullptr;
 }
 
+std::string WriteFailureCause() {
+    std::string cause;
+    PERRINFO info = WinGetErrorInfo(AnchorBlock);
+    if (info != nullptr && info->cDetailLevel > 0) {
+        ULONG first = 0;
+        std::memcpy(&first, reinterpret_cast<PBYTE>(info) + info->offaoffszMsg, sizeof first);
+        cause = reinterpret_cast<PCSZ>(info) + first;
+    }
+    if (info != nullptr) WinFreeErrorInfo(info);
+    WinGetLastError(AnchorBlock);
+    return cause;
+}
+
 bool WritePlotFile(const std::string& name, const char* type, const std::string& form) {
     DRIVDATA data{};
     data.cb = sizeof(DRIVDATA);
@@ -38,6 +51,7 @@ bool WritePlotFile(const std::string& name, const char* type, const std::string&
     open.pszLogAddress = address.data();
     open.pszDriverName = driver.data();
     open.pdriv = &data;
+    WinGetLastError(AnchorBlock);  // a cause left from before is not this file's
     HDC file = DevOpenDC(AnchorBlock, OD_FILE, AnyToken, 3, reinterpret_cast<PDEVOPENDATA>(&open), NULLHANDLE);
     if (file == NULLHANDLE) return false;
     SIZEL page{11000, 8500};

@@ -54,6 +54,9 @@ void SavePlotAs(HWND client) {
     }
     char form[32];
     std::snprintf(form, sizeof form, "%dx%d", ClientWidth, ClientHeight);
-    if (!WritePlotFile(name, type, form))
-        Say(client, "The plot could not be saved as " + Shown(name) + ".", MB_OK | MB_WARNING);
+    if (!WritePlotFile(name, type, form)) {
+        const std::string cause = WriteFailureCause();
+        Say(client, "The plot could not be saved as " + Shown(name) + "." + (cause.empty() ? "" : "\n" + cause),
+            MB_OK | MB_WARNING);
+    }
 }

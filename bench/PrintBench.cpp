@@ -1,5 +1,6 @@
-// PrintPlot from the menu command to the job handed to CUPS: the two profile lookups, the
-// queue check, the media query, drawing the plot into the PDF page and the submission.
+// PrintPlot from the menu command to the job handed to CUPS: the two profile lookups (whose
+// answer also gives the queue check and the media), drawing the plot into the recorded page,
+// laying it onto the PDF sheet and the Print-Job, all on one connection.
 // Runs against a private cupsd that it starts (unless CUPS_SERVER is set) and stops.
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,7 @@
 
 namespace {
 
-void SetUpPlot() {
+void SetUpPlot(bool large) {
     ClientWidth = 640;
     ClientHeight = 400;
     KelvinTemps[0] = 5000;
@@ -22,14 +23,20 @@ void SetUpPlot() {
     RangeStart = 0;
     RangeEnd = 4;
     RadianceTop = 1.25f * 4.0e13f;
-    LargePrint = false;
+    LargePrint = large;
 }
 
 void BM_PrintPlot(benchmark::State& state) {
-    SetUpPlot();
+    SetUpPlot(false);
     for (auto _ : state) PrintPlot();
 }
 BENCHMARK(BM_PrintPlot)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_LargePrintPlot(benchmark::State& state) {
+    SetUpPlot(true);
+    for (auto _ : state) PrintPlot();
+}
+BENCHMARK(BM_LargePrintPlot)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The lookup and open alone (profile from CUPS, queue check), without a document.
 void BM_OpenDefaultPrinter(benchmark::State& state) {

@@ -15,6 +15,12 @@ constexpr ULONG PrinterNameSize = 35;
 constexpr ULONG PrinterDescriptionSize = 257;
 constexpr std::size_t DeviceNameSize = sizeof(DRIVDATA::szDeviceName);
 
+constexpr const char* BoxCaption = "Veltra";
+// When the platform has no cause to give: no device context was asked for, since the printer's
+// description in the profile could not be read; or one was, and the platform could not say why.
+constexpr const char* UnreadableSettings = "The printer's settings could not be read.";
+constexpr const char* NotPrinted = "The plot could not be printed.";
+
 char DataType[] = "PM_Q_STD";
 char DocumentName[] = "VELTRA";
 char AnyToken[] = "*";
@@ -85,7 +91,29 @@ HDC OpenDefaultPrinter() {
     return DevOpenDC(AnchorBlock, OD_QUEUED, AnyToken, 4, reinterpret_cast<PDEVOPENDATA>(&open), NULLHANDLE);
 }
 
+namespace {
+
+// Tells the user why the print could not be made, in the platform's words for the cause.
+// (A DevOpenDC that fails always leaves one, so without it and without a device context the
+// description was never passed on.)
+void ReportPrintFailure(BOOL opened) {
+    PERRINFO info = WinGetErrorInfo(AnchorBlock);
+    PCSZ text = opened ? NotPrinted : UnreadableSettings;
+    if (info != nullptr && info->cDetailLevel > 0) {
+        ULONG first = 0;
+        std::memcpy(&first, reinterpret_cast<PBYTE>(info) + info->offaoffszMsg, sizeof first);
+        text = reinterpret_cast<PCSZ>(info) + first;
+    }
+    WinMessageBox(HWND_DESKTOP, ClientWindow, text, BoxCaption, 0, MB_OK | MB_INFORMATION);
+    if (info != nullptr) WinFreeErrorInfo(info);
+    WinGetLastError(AnchorBlock);
+}
+
+}  // namespace
+
 void PrintPlot() {
+    BOOL handedOver = FALSE;
+    WinGetLastError(AnchorBlock);  // a cause left from before is not this print's
     HDC printer = OpenDefaultPrinter();
     Printing = true;
     if (printer != NULLHANDLE) {
@@ -95,10 +123,11 @@ void PrintPlot() {
                       reinterpret_cast<PBYTE>(DocumentName), &outCount, nullptr) != DEVESC_ERROR) {
             DrawPlot(hps);
             outCount = 0;
-            DevEscape(printer, DEVESC_ENDDOC, 0, nullptr, &outCount, nullptr);
+            handedOver = DevEscape(printer, DEVESC_ENDDOC, 0, nullptr, &outCount, nullptr) != DEVESC_ERROR;
         }
         GpiDestroyPS(hps);
         DevCloseDC(printer);
     }
     Printing = false;
+    if (!handedOver) ReportPrintFailure(printer != NULLHANDLE);
 }

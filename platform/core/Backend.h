@@ -168,6 +168,9 @@ public:
     virtual Device* StartDocument(const std::string& queue, const std::string& title) = 0;
     virtual bool EndDocument(Device* document) = 0;  // true when the spooler took the job
     virtual void AbortDocument(Device* document) = 0;
+    // The calls since the last EndPrint are one print, bounded in time as a whole; the next call
+    // begins another. A failing call notes its cause (NoteError).
+    virtual void EndPrint() = 0;
 };
 
 Spooler& GetSpooler();

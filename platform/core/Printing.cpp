@@ -8,6 +8,7 @@
 
 #include "core/Backend.h"
 #include "core/DeviceContext.h"
+#include "core/Errors.h"
 #include "core/FileDevice.h"
 #include "pm/dev.h"
 
@@ -21,12 +22,21 @@ std::string Bounded(PCSZ s) { return s ? std::string(s, strnlen(s, MaxArgument))
 
 class NoSpooler final : public Spooler {
 public:
-    std::string OpenQueue(const DevOpenRequest&) override { return {}; }
-    std::string DefaultQueue() override { return {}; }
-    std::string QueueDescription(const std::string&) override { return {}; }
-    Device* StartDocument(const std::string&, const std::string&) override { return nullptr; }
+    std::string OpenQueue(const DevOpenRequest& request) override {
+        return StandardQueue(request).empty() ? std::string() : None();
+    }
+    std::string DefaultQueue() override { return None(); }
+    std::string QueueDescription(const std::string&) override { return None(); }
+    Device* StartDocument(const std::string&, const std::string&) override { return None(), nullptr; }
     bool EndDocument(Device*) override { return false; }
     void AbortDocument(Device*) override {}
+    void EndPrint() override {}
+
+private:
+    static std::string None() {
+        NoteError(PMERR_SPL_SPOOLER_NOT_RUNNING, "The print service is not running.");
+        return {};
+    }
 };
 
 std::unique_ptr<Spooler>& CurrentSpooler() {
@@ -54,10 +64,20 @@ DevOpenRequest ReadRequest(LONG type, PCSZ token, LONG count, PDEVOPENDATA data)
 }  // namespace
 
 std::string StandardQueue(const DevOpenRequest& request) {
-    // One driver serves every queue: the spooler's own, by its profile name.
+    const std::string& queue = request.logAddress;
+    const std::string& driver = request.driverName;
     std::string dataType = request.hasDataType ? request.dataType : std::string("PM_Q_STD");
-    if (request.driverName != "CUPS" || dataType != "PM_Q_STD") return {};
-    return request.logAddress;
+    // One driver serves every queue: the spooler's own, by its profile name.
+    if (queue.empty())
+        NoteError(PMERR_SPL_QUEUE_NOT_FOUND, "The printer has no print queue set up.");
+    else if (driver != "CUPS")
+        NoteError(PMERR_INV_DRIVER_NAME, driver.empty() ? std::string("The printer has no printer driver set up.")
+                                                        : "The printer driver " + driver + " is not installed.");
+    else if (dataType != "PM_Q_STD")
+        NoteError(PMERR_SPL_JOB_REFUSED, "The print data type " + dataType + " is not supported.");
+    else
+        return queue;
+    return {};
 }
 
 Spooler& GetSpooler() { return *CurrentSpooler(); }
@@ -81,7 +101,10 @@ HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData
     // "*" takes the remaining settings from the data given here, the only kind of token served.
     if (pszToken && request.token != "*") return DEV_ERROR;
     std::string name = GetSpooler().OpenQueue(request);
-    if (name.empty()) return DEV_ERROR;
+    if (name.empty()) {
+        GetSpooler().EndPrint();
+        return DEV_ERROR;
+    }
     DeviceContext dc;
     dc.type = OD_QUEUED;
     dc.queue = name;
@@ -120,6 +143,7 @@ HDC DevCloseDC(HDC hdc) {
     // A document never ended is dropped, not printed.
     if (dc->type == OD_QUEUED && dc->device) GetSpooler().AbortDocument(dc->device);
     if (dc->type == OD_FILE) CloseFileDc(*dc);
+    if (dc->type == OD_QUEUED) GetSpooler().EndPrint();
     DeleteDc(hdc);
     return static_cast<HDC>(DEV_OK);
 }

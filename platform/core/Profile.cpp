@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "core/Backend.h"
+#include "core/Errors.h"
+#include "pm/dev.h"
 #include "pm/prf.h"
 
 namespace platform {
@@ -96,13 +98,27 @@ std::optional<std::string> ProfileValue(const std::string& app, const std::strin
     return SpoolerValue(app, key);
 }
 
+// The printer lookups begin a print; a printer the profile does not have is its failure's cause,
+// unless the spooler noted a deeper one (such as not being reachable at all).
+std::optional<std::string> PrinterValue(const std::string& app, const std::string& key) {
+    bool defaultPrinter = app == "PM_SPOOLER" && key == "PRINTER";
+    if (defaultPrinter) GetSpooler().EndPrint();
+    std::optional<std::string> value = ProfileValue(app, key);
+    if (value) return value;
+    if (defaultPrinter)
+        NoteError(PMERR_SPL_NO_DEFAULT_PRINTER, "No default printer is set up.");
+    else if (app == "PM_SPOOLER_PRINTER")
+        NoteError(PMERR_SPL_PRINTER_NOT_SET_UP, "The printer " + key + " is not set up.");
+    return value;
+}
+
 }  // namespace platform
 
 ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer, ULONG cchBufferMax) {
     if (!pBuffer || cchBufferMax == 0) return 0;
     std::optional<std::string> value;
     bool known = hini == HINI_PROFILE || hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE;
-    if (known && pszApp && pszKey) value = platform::ProfileValue(pszApp, pszKey);
+    if (known && pszApp && pszKey) value = platform::PrinterValue(pszApp, pszKey);
     std::string text = value ? *value : (pszDefault ? std::string(pszDefault) : std::string());
     // Cut to the buffer, always with its terminating zero.
     std::size_t n = std::min<std::size_t>(text.size(), cchBufferMax - 1);

@@ -14,4 +14,8 @@ std::optional<std::string> IniValue(std::string_view text, std::string_view app,
 // The profile's value of app/key, read afresh at every call.
 std::optional<std::string> ProfileValue(const std::string& app, const std::string& key);
 
+// The same for PrfQueryProfileString: a lookup of the default printer begins a print, and a
+// printer that is missing is noted as the cause of its failure.
+std::optional<std::string> PrinterValue(const std::string& app, const std::string& key);
+
 }  // namespace platform

@@ -7,12 +7,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <string>
 
+#include "core/Errors.h"
+#include "pm/dev.h"
 #include "pm/gpi.h"
 #include "qt/CairoDevice.h"
 #include "qt/PngFile.h"
+#include "qt/RecordedPage.h"
 
 namespace platform::qt {
 namespace {
@@ -25,15 +30,11 @@ constexpr int MaxImageSide = 16384;
 // What a fitted drawing keeps clear along the sheet's edges: a quarter inch.
 constexpr double SheetMargin = 24;
 
-// A page whose drawing is fitted onto the sheet afterwards: it draws into a recording and keeps the
-// erase colour for the sheet, so the recording's ink is the drawing alone.
-class FittedPage final : public CairoDevice {
-public:
-    FittedPage(double width, double height)
-        : CairoDevice(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr), width, height, 1) {}
-    void Erase(LONG backColor) override { back = backColor; }
-    LONG back = CLR_WHITE;
-};
+// The system's words for the error in English, as the other causes are.
+void NoteFileError(int error) {
+    const char* why = strerrordesc_np(error);
+    NoteError(PMERR_FILE_WRITE_FAILED, std::string(why ? why : "Unknown error") + ".");
+}
 
 }  // namespace
 
@@ -41,7 +42,7 @@ struct FileDocuments::Open {
     FileDocument document;
     std::string temporary;
     int fd = -1;
-    bool writeFailed = false;
+    int error = 0;  // errno of a failed write
     cairo_surface_t* sheet = nullptr;  // the file's surface when the device draws into a recording
     double sheetScale = 1;
     std::unique_ptr<CairoDevice> device;
@@ -59,7 +60,7 @@ namespace {
 cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int length) {
     auto* open = static_cast<FileDocuments::Open*>(closure);
     if (WriteAll(open->fd, data, length)) return CAIRO_STATUS_SUCCESS;
-    open->writeFailed = true;
+    if (!open->error) open->error = errno ? errno : ENOSPC;
     return CAIRO_STATUS_WRITE_ERROR;
 }
 
@@ -80,7 +81,10 @@ Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
     std::string folder = Folder(document.path);
     std::string name = (folder == "/" ? std::string() : folder) + "/.veltra-XXXXXX";
     open->fd = ::mkstemp(name.data());
-    if (open->fd < 0) return nullptr;
+    if (open->fd < 0) {
+        NoteFileError(errno);
+        return nullptr;
+    }
     open->temporary = name;
     // The file gets the mode a newly made file would have.
     mode_t mask = ::umask(0);
@@ -109,12 +113,13 @@ Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
     }
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
+        NoteFileError(ENOMEM);
         return nullptr;
     }
     if (document.a4) {
         open->sheet = surface;
         open->sheetScale = scale;
-        open->device = std::make_unique<FittedPage>(w, h);
+        open->device = std::make_unique<RecordedPage>(w, h, 1);
     } else {
         open->device = std::make_unique<CairoDevice>(surface, w, h, scale);
     }
@@ -123,35 +128,6 @@ Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
     return device;
 }
 
-namespace {
-
-// Replays the recorded drawing onto the sheet: as drawn where it fits inside the margins, else shrunk
-// uniformly about the page's bottom left just enough to fit, and moved inside where it sticks out.
-void FitOnto(cairo_surface_t* sheet, double scale, FittedPage& page) {
-    double w = page.Width(), h = page.Height(), m = SheetMargin;
-    double x0 = 0, y0 = 0, iw = 0, ih = 0;
-    cairo_recording_surface_ink_extents(page.Surface(), &x0, &y0, &iw, &ih);
-    double s = 1;
-    if (iw > w - 2 * m) s = std::min(s, (w - 2 * m) / iw);
-    if (ih > h - 2 * m) s = std::min(s, (h - 2 * m) / ih);
-    // Recording coordinates have y down from the page's top; the bottom left stays put.
-    double left = s * x0, right = s * (x0 + iw), top = h - s * (h - y0), bottom = h - s * (h - y0 - ih);
-    double dx = left < m ? m - left : (right > w - m ? w - m - right : 0);
-    double dy = top < m ? m - top : (bottom > h - m ? h - m - bottom : 0);
-    cairo_t* cr = cairo_create(sheet);
-    Rgb back = ColorRgb(page.back, true);
-    cairo_set_source_rgb(cr, back.r, back.g, back.b);
-    cairo_paint(cr);
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, dx, h * (1 - s) + dy);
-    cairo_scale(cr, s, s);
-    cairo_set_source_surface(cr, page.Surface(), 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-}
-
-}  // namespace
-
 bool FileDocuments::End(Device* device) {
     auto it = open_.find(device);
     if (it == open_.end()) return false;
@@ -159,21 +135,29 @@ bool FileDocuments::End(Device* device) {
     open_.erase(it);
     auto* drawn = open->device.get();
     cairo_surface_t* file = open->sheet ? open->sheet : drawn->Surface();
-    if (open->sheet) FitOnto(open->sheet, open->sheetScale, static_cast<FittedPage&>(*drawn));
-    bool ok;
+    if (open->sheet) {
+        const double m = SheetMargin;
+        LayOnto(open->sheet, open->sheetScale, static_cast<RecordedPage&>(*drawn), drawn->Width(), drawn->Height(),
+                Margins{m, m, m, m});
+    }
+    errno = 0;
     if (open->document.driver == "PNG") {
         cairo_surface_flush(file);
-        ok = WritePng(open->fd, file);
+        if (!WritePng(open->fd, file)) open->error = errno ? errno : ENOSPC;
     } else {
         cairo_surface_finish(file);
-        ok = cairo_surface_status(file) == CAIRO_STATUS_SUCCESS && !open->writeFailed;
+        if (!open->error && cairo_surface_status(file) != CAIRO_STATUS_SUCCESS) open->error = EIO;
     }
     int fd = open->fd;
     open->fd = -1;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(open->temporary.c_str(), open->document.path.c_str()) == 0) open->temporary.clear();
-    else ok = false;
-    return ok;  // a temporary file still named is removed with the record
+    if (::close(fd) != 0 && !open->error) open->error = errno;
+    if (!open->error && ::rename(open->temporary.c_str(), open->document.path.c_str()) != 0) open->error = errno;
+    if (open->error) {
+        NoteFileError(open->error);
+        return false;  // the temporary file goes with the record
+    }
+    open->temporary.clear();
+    return true;
 }
 
 void FileDocuments::Abort(Device* device) { open_.erase(device); }

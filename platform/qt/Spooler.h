@@ -1,6 +1,7 @@
 #pragma once
 // The CUPS spooler: queues and the default destination from the CUPS server, documents
-// as one cairo PDF page each, submitted as one job. Installed with the Qt backend.
+// as one cairo PDF page each, submitted as one job; each print on one connection of its own
+// within one deadline. Installed with the Qt backend.
 
 #include <string>
 

@@ -27,6 +27,7 @@ public:
     }
     bool EndDocument(Device* document) override { return inner_->EndDocument(document); }
     void AbortDocument(Device* document) override { inner_->AbortDocument(document); }
+    void EndPrint() override { inner_->EndPrint(); }
 
 private:
     std::unique_ptr<Spooler> inner_;

@@ -28,7 +28,7 @@ bool WhiteAround(const scenario::Image& img, Pel p, int r) {
     int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
     for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= r; ++dx) {
-            const unsigned char* q = &img.rgb[(static_cast<std::size_t>(y + dy) * img.width + x + dx) * 3];
+            const unsigned char* q = img.At(x + dx, y + dy);
             if (q[0] != 255 || q[1] != 255 || q[2] != 255) return false;
         }
     return true;
@@ -51,8 +51,7 @@ void CheckAxes(const std::string& png, int w, int h) {
     EXPECT_TRUE(WhiteAround(img, DevicePel(1500, 7400, w, h), 2));
     // The visible-band markers of 0 to 3.9905 microns: blue at 0.38, red at 0.7.
     auto colour = [&](Pel p) {
-        const unsigned char* q =
-            &img.rgb[(static_cast<std::size_t>(p.y) * img.width + static_cast<std::size_t>(p.x)) * 3];
+        const unsigned char* q = img.At(static_cast<int>(p.x), static_cast<int>(p.y));
         return std::array<int, 3>{q[0], q[1], q[2]};
     };
     Pel blue = DevicePel(1500 + 761.8, 5000, w, h), red = DevicePel(1500 + 1403.3, 5000, w, h);

@@ -5,14 +5,16 @@
 set -u
 list=$1
 
-# What the real-window, print, install and benchmark runs start.
+# What the real-window, print, install, spawner and benchmark runs start.
 programs=(
+  sh cat sleep
   Xvfb openbox xdotool xprop xwininfo import
   cupsd lpadmin lpstat cupsenable cupsaccept cupsdisable cupsreject cancel ipptool
   pdftotext pdfinfo pdftoppm
   hyperfine
   cpack rsvg-convert dpkg-deb dpkg dpkg-shlibdeps desktop-file-validate appstreamcli identify
   mount umount gnuplot
+  /usr/bin/python3
 )
 
 mapfile -t listed < <(grep -vE '^[[:space:]]*(#|$)' "$list" | sed 's/[[:space:]]//g; s/:.*//')
@@ -34,6 +36,24 @@ owners() {
   grep -v '^diversion ' <<<"${out:-}" | sed 's/: \/.*//; s/, /\n/g' | sed 's/:.*//' | sort -u
 }
 
+# The packages a listed one brings with it (Depends and Pre-Depends, a few levels deep): apt
+# installs them too.
+brought=()
+brought_by_listed() {
+  if [ ${#brought[@]} -eq 0 ]; then
+    local level=("${listed[@]}") next p
+    for _ in 1 2 3; do
+      mapfile -t next < <(dpkg-query -W -f='${Depends},${Pre-Depends}\n' "${level[@]}" 2>/dev/null |
+        tr ',|' '\n\n' | sed 's/(.*//; s/:.*//; s/[[:space:]]//g' | grep -v '^$' | sort -u)
+      [ ${#next[@]} -eq 0 ] && break
+      brought+=("${next[@]}")
+      level=("${next[@]}")
+    done
+  fi
+  for p in "${brought[@]}"; do [ "$p" = "$1" ] && return 0; done
+  return 1
+}
+
 failed=0
 for prog in "${programs[@]}"; do
   if ! path=$(command -v "$prog"); then
@@ -50,6 +70,9 @@ for prog in "${programs[@]}"; do
   fi
   ok=0
   for p in "${pkgs[@]}"; do is_listed "$p" && ok=1; done
+  if [ $ok -eq 0 ]; then
+    for p in "${pkgs[@]}"; do brought_by_listed "$p" && ok=1; done
+  fi
   if [ $ok -eq 0 ]; then
     echo "$prog: $real comes from ${pkgs[*]}, which $list does not list"
     failed=1

@@ -120,6 +120,54 @@ TEST(OpenDefaultPrinter, EachPrintReadsTheProfileAfresh) {
     EXPECT_FALSE(Printing);
 }
 
+// The first text of an error information block, as the program reads it.
+std::string ErrorText(PERRINFO info) {
+    ULONG first = 0;
+    std::memcpy(&first, reinterpret_cast<const char*>(info) + info->offaoffszMsg, sizeof first);
+    return reinterpret_cast<const char*>(info) + first;
+}
+
+// A lookup that fails leaves its first cause, in words, for WinGetErrorInfo: a print service that
+// cannot be had comes before the empty answer it leads to.
+TEST(OpenDefaultPrinter, LeavesTheCauseOfItsFailure) {
+    struct {
+        const char* what;
+        std::string profile;  // empty: the profile the (absent) print service would serve
+        ULONG code;
+        const char* text;
+    } cases[] = {
+        {"no print service", "", PMERR_SPL_SPOOLER_NOT_RUNNING, "The print service is not running."},
+        {"no default printer", "[PM_SPOOLER]\n", PMERR_SPL_NO_DEFAULT_PRINTER, "No default printer is set up."},
+        {"no description", "[PM_SPOOLER]\nPRINTER=Office;\n", PMERR_SPL_PRINTER_NOT_SET_UP,
+         "The printer Office is not set up."},
+        {"another driver", Profile("Office;", "Office", "LPT1;DRVA;Q;;"), PMERR_INV_DRIVER_NAME,
+         "The printer driver DRVA is not installed."},
+        {"no queue", Profile("Office;", "Office", "LPT1;CUPS;;;"), PMERR_SPL_QUEUE_NOT_FOUND,
+         "The printer has no print queue set up."},
+        {"the spooler's driver", Profile("Office;", "Office", "LPT1;CUPS;Q;;"), PMERR_SPL_SPOOLER_NOT_RUNNING,
+         "The print service is not running."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.profile.empty())
+            unsetenv("VELTRA_PROFILE");
+        else
+            UseProfile(c.profile);
+        WinGetLastError(AnchorBlock);
+        EXPECT_EQ(OpenDefaultPrinter(), NULLHANDLE);
+        PERRINFO info = WinGetErrorInfo(AnchorBlock);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(ERRORIDERROR(info->idError), c.code);
+        EXPECT_EQ(info->cDetailLevel, 1u);
+        EXPECT_EQ(ErrorText(info), c.text);
+        WinFreeErrorInfo(info);
+        // Taken once: then there is none until the next failure.
+        EXPECT_EQ(ERRORIDERROR(WinGetLastError(AnchorBlock)), c.code);
+        EXPECT_EQ(WinGetLastError(AnchorBlock), 0u);
+        EXPECT_EQ(WinGetErrorInfo(AnchorBlock), nullptr);
+    }
+}
+
 TEST(FindChar, SearchesTheInclusiveRange) {
     const char text[] = "ab;cd;e";
     struct {

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -23,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -66,16 +64,8 @@ std::string DrivePath() {
         .string();
 }
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+// A CUPS tool or pdftotext, run without a shell: its standard output.
+std::string Tool(const std::vector<std::string>& argv) { return support::Run(argv, {}, std::chrono::seconds(30)).out; }
 
 using support::Slurp;
 
@@ -83,17 +73,23 @@ using support::Slurp;
 struct Job {
     std::string name, scaling, state;
 };
-std::vector<Job> Jobs(const std::string& queue) {
-    std::string test = CupsDir() + "/get-jobs.test";
-    std::ofstream(test) << "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
-                           " ATTR charset attributes-charset utf-8\n"
-                           " ATTR naturalLanguage attributes-natural-language en\n"
-                           " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
-                           " ATTR keyword requested-attributes job-id,job-name,job-state,print-scaling\n"
-                           " DISPLAY job-id\n DISPLAY job-name\n DISPLAY print-scaling\n DISPLAY job-state\n}\n";
+// ipptool's CSV answer to one request on a queue of the private server ("$uri" in the test is the queue's).
+std::string Ipptool(const std::string& queue, const std::string& request) {
+    std::string test = CupsDir() + "/request.test";
+    std::ofstream(test) << request;
     std::string port = Slurp(CupsDir() + "/port");
     port.erase(port.find_last_not_of("\n") + 1);
-    std::string out = Shell("ipptool -c ipp://127.0.0.1:" + port + "/printers/" + queue + " " + test + " 2>&1");
+    return Tool({"ipptool", "-c", "ipp://127.0.0.1:" + port + "/printers/" + queue, test});
+}
+
+std::vector<Job> Jobs(const std::string& queue) {
+    std::string out = Ipptool(queue, "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
+                                     " ATTR charset attributes-charset utf-8\n"
+                                     " ATTR naturalLanguage attributes-natural-language en\n"
+                                     " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
+                                     " ATTR keyword requested-attributes job-id,job-name,job-state,print-scaling\n"
+                                     " DISPLAY job-id\n DISPLAY job-name\n DISPLAY print-scaling\n"
+                                     " DISPLAY job-state\n}\n");
     // One line of job-id,job-name,print-scaling,job-state per job after the heading.
     std::vector<Job> jobs;
     std::istringstream lines(out);
@@ -110,14 +106,14 @@ std::vector<Job> Jobs(const std::string& queue) {
 const char* const Queues[] = {"QUEUE1", "QUEUE2", "LETTERQ"};
 
 void ForgetJobs() {
-    Shell("cancel -a -x 2>&1");
+    Tool({"cancel", "-a", "-x"});
     for (const char* q : Queues) fs::remove(CupsDir() + "/out/" + q + ".pdf");
 }
 
 // Waits until no job of any queue is still pending or printing.
 void WaitForJobs() {
     auto end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end && !Shell("lpstat -o 2>/dev/null").empty())
+    while (Clock::now() < end && !Tool({"lpstat", "-o"}).empty())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
@@ -172,6 +168,44 @@ private:
 
 const std::string ToPlot = "type 5000\nkey Enter\nkey Enter\nkey Enter\n";
 
+// The value of a "NAME: VALUE" line of the driver's answers, or "?" when there is none.
+std::string Value(const std::string& answers, const std::string& name) {
+    std::istringstream lines(answers);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(name + ": ", 0) == 0) return line.substr(name.size() + 2);
+    return "?";
+}
+
+// The open message box as the driver shows it ("CAPTION: TEXT"), or "none".
+std::string Box(const std::string& answers) { return Value(answers, "box"); }
+std::string Said(const std::string& text) { return text.empty() ? "none" : "Veltra: " + text; }
+
+// A print from the menu: the box it leaves, the state meanwhile, and, once the box is answered,
+// that the plot display goes on.
+struct PrintOutcome {
+    std::string box, state;
+    double seconds = 0;
+};
+
+PrintOutcome PrintFromMenu(Program& program, const char* item = "menu 10") {
+    PrintOutcome out;
+    auto start = Clock::now();
+    out.state = program.SendAndState(std::string(item) + "\nbox\n");
+    out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    out.box = Box(out.state);
+    // A box opens only after the print is over; answering it goes back to the plot.
+    EXPECT_EQ(Value(out.state, "Printing"), "false");
+    EXPECT_EQ(Value(out.state, "MessageBox"), out.box == "none" ? "closed" : "open");
+    if (out.box != "none") {
+        std::string after = program.SendAndState("key Enter\n");
+        EXPECT_EQ(Value(after, "MessageBox"), "closed");
+        EXPECT_EQ(Value(after, "AwaitingKey"), "true") << "the plot display ended with the box";
+        EXPECT_EQ(Value(after, "TextMode"), "false");
+    }
+    return out;
+}
+
 std::string WriteProfile(const std::string& name, const std::string& description) {
     std::string path = CupsDir() + "/profile.ini";
     std::ofstream(path) << "[PM_SPOOLER]\nPRINTER=" << name << ";\n[PM_SPOOLER_PRINTER]\n"
@@ -195,7 +229,7 @@ TEST_F(Print, ProfileServedFromCups) {
     text = std::regex_replace(text, std::regex(R"(\*NickName:\s*"[^"]*")"), "*NickName: \"Semi;Colon PDF\"");
     text = std::regex_replace(text, std::regex(R"(\*ModelName:\s*"[^"]*")"), "*ModelName: \"Semi;Colon PDF\"");
     std::ofstream(ppd) << text;
-    Shell("lpadmin -p SEMIQ -E -v 'file:" + CupsDir() + "/out/a;b.pdf' -P " + ppd + " 2>&1");
+    Tool({"lpadmin", "-p", "SEMIQ", "-E", "-v", "file:" + CupsDir() + "/out/a;b.pdf", "-P", ppd});
 
     char buf[300];
     struct {
@@ -214,7 +248,7 @@ TEST_F(Print, ProfileServedFromCups) {
         PrfQueryProfileString(HINI_PROFILE, c.app, c.key, "dflt", buf, sizeof buf);
         EXPECT_EQ(std::string(buf), c.expected);
     }
-    Shell("lpadmin -x SEMIQ 2>&1");
+    Tool({"lpadmin", "-x", "SEMIQ"});
 }
 
 TEST_F(Print, OpensOnlyTheCupsDriverOnAQueueCupsHas) {
@@ -252,33 +286,60 @@ struct JobCase {
     const char* what;
     std::string printer, description;  // empty printer: the profile CUPS serves
     std::map<std::string, int> jobs;
+    std::string said;  // what the box says; empty: no box
 };
 
 TEST_F(Print, OneJobOnTheQueueTheProfileNames) {
     const JobCase cases[] = {
-        {"CUPS default", "", "", {{"QUEUE1", 1}}},
-        {"device and two queues", "Office", "LPT1;CUPS.Model X,DRVB;QUEUE2,QUEUE1;;", {{"QUEUE2", 1}}},
-        {"no device", "Office", "LPT1;CUPS;QUEUE1;;", {{"QUEUE1", 1}}},
-        {"another driver", "Office", "LPT1;DRVA;QUEUE1;;", {}},
-        {"printer name over 34 characters", std::string(35, 'P'), "LPT1;CUPS;QUEUE1;;", {}},
-        {"fewer than three semicolons", "Office", "LPT1;CUPS;QUEUE1", {}},
-        {"empty queue field", "Office", "LPT1;CUPS;;;", {}},
-        {"unknown queue", "Office", "LPT1;CUPS;NOSUCH;;", {}},
+        {"CUPS default", "", "", {{"QUEUE1", 1}}, ""},
+        {"device and two queues", "Office", "LPT1;CUPS.Model X,DRVB;QUEUE2,QUEUE1;;", {{"QUEUE2", 1}}, ""},
+        {"no device", "Office", "LPT1;CUPS;QUEUE1;;", {{"QUEUE1", 1}}, ""},
+        {"another driver", "Office", "LPT1;DRVA;QUEUE1;;", {}, "The printer driver DRVA is not installed."},
+        {"printer name over 34 characters", std::string(35, 'P'), "LPT1;CUPS;QUEUE1;;", {},
+         "The printer " + std::string(34, 'P') + " is not set up."},
+        {"fewer than three semicolons", "Office", "LPT1;CUPS;QUEUE1", {}, "The printer's settings could not be read."},
+        {"empty queue field", "Office", "LPT1;CUPS;;;", {}, "The printer has no print queue set up."},
+        {"unknown queue", "Office", "LPT1;CUPS;NOSUCH;;", {}, "The printer NOSUCH does not exist."},
     };
     for (const JobCase& c : cases) {
         SCOPED_TRACE(c.what);
         ForgetJobs();
-        const std::optional<std::string> profile =
-            c.printer.empty() ? std::nullopt : std::optional(WriteProfile(c.printer, c.description));
+        std::string profile = c.printer.empty() ? "" : WriteProfile(c.printer, c.description);
         Program program({{"VELTRA_PROFILE", profile}});
-        std::string state = program.SendAndState(ToPlot + "menu 10\n");
-        // The program goes on showing the plot, whatever became of the print.
-        EXPECT_NE(state.find("AwaitingKey: true"), std::string::npos) << state;
-        EXPECT_NE(state.find("Printing: false"), std::string::npos) << state;
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, Said(c.said));
         program.Finish();
         EXPECT_EQ(program.ExitCode(), 0);
         EXPECT_EQ(JobCounts(), c.jobs);
     }
+}
+
+// The document's file cannot be made: the box gives the system's reason, and no job is sent.
+TEST_F(Print, PrintFileThatCannotBeMadeIsSaid) {
+    Program program({{"TMPDIR", CupsDir() + "/no-such-folder"}});
+    program.SendAndState(ToPlot);
+    EXPECT_EQ(PrintFromMenu(program).box, Said("The print file could not be made: No such file or directory."));
+    program.Finish();
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_TRUE(JobCounts().empty());
+}
+
+// Without a default printer the box says so, and it says so only then: a print service that
+// cannot be reached is named as the cause instead.
+TEST_F(Print, NoDefaultPrinterIsSaid) {
+    std::string ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+    Tool({"lpadmin", "-x", "QUEUE1"});
+    {
+        Program program;
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, Said("No default printer is set up."));
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+    }
+    Tool({"lpadmin", "-p", "QUEUE1", "-E", "-v", "file:" + CupsDir() + "/out/QUEUE1.pdf", "-P", ppd});
+    Tool({"lpadmin", "-p", "QUEUE1", "-o", "PageSize=A4"});
+    Tool({"lpadmin", "-d", "QUEUE1"});
+    EXPECT_TRUE(JobCounts().empty());
 }
 
 TEST_F(Print, EachPrintReadsTheProfileAfresh) {
@@ -304,7 +365,7 @@ struct Page {
 
 Page ReadPdf(const std::string& path) {
     Page page;
-    std::string html = Shell("pdftotext -bbox '" + path + "' - 2>/dev/null");
+    std::string html = Tool({"pdftotext", "-bbox", path, "-"});
     std::smatch m;
     if (std::regex_search(html, m, std::regex(R"re(<page width="([\d.]+)" height="([\d.]+)")re")))
         page.width = std::stod(m[1]), page.height = std::stod(m[2]);
@@ -341,8 +402,12 @@ std::pair<double, double> DefaultMediaPoints(const std::string& queue) {
 }
 
 TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
-    for (const char* queue : {"QUEUE1", "LETTERQ"}) {
-        SCOPED_TRACE(queue);
+    struct {
+        const char* queue;
+        int width, height;
+    } cases[] = {{"QUEUE1", 700, 520}, {"LETTERQ", 700, 520}, {"QUEUE1", 640, 400}};
+    for (const auto& [queue, cw, ch] : cases) {
+        SCOPED_TRACE(std::string(queue) + " " + std::to_string(cw) + "x" + std::to_string(ch));
         ForgetJobs();
         std::string tmp = CupsDir() + "/run-tmp";
         fs::remove_all(tmp);
@@ -350,7 +415,8 @@ TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
         std::string record = CupsDir() + "/normal.json";
         Program program({{"VELTRA_PROFILE", WriteProfile("Office", std::string("LPT1;CUPS;") + queue + ";;")},
                          {"TMPDIR", tmp}});
-        program.SendAndState(ToPlot + "resize 700 520\nmenu 10\nplot " + record + "\n");
+        program.SendAndState(ToPlot + "resize " + std::to_string(cw) + " " + std::to_string(ch) + "\nmenu 10\nplot " +
+                             record + "\n");
         program.Finish();
         EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{queue, 1}}));
         for (const auto& entry : fs::directory_iterator(tmp))
@@ -364,8 +430,8 @@ TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
         ASSERT_FALSE(labels.empty());
         int matched = 0;
         for (const Label& l : labels) {
-            // Plot units onto 700 × 520 device units of 1/96 inch, from the bottom left.
-            double x = l.x * 700 / 11000 * 0.75, y = h - l.y * 520 / 8500 * 0.75;
+            // Plot units onto the client's device units of 1/96 inch, from the bottom left.
+            double x = l.x * cw / 11000 * 0.75, y = h - l.y * ch / 8500 * 0.75;
             for (const Word& word : page.words) {
                 if (word.text != l.text || std::fabs(word.xMin - x) > 1.5 || word.yMin > y + 1 || word.yMax < y - 1)
                     continue;
@@ -375,8 +441,8 @@ TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
         }
         EXPECT_EQ(matched, static_cast<int>(labels.size())) << "labels not where the window has them";
         for (const Word& word : page.words) {
-            EXPECT_LE(word.xMax, 700 * 0.75 + 1) << word.text;
-            EXPECT_GE(word.yMin, h - 520 * 0.75 - 1) << word.text;
+            EXPECT_LE(word.xMax, cw * 0.75 + 1) << word.text;
+            EXPECT_GE(word.yMin, h - ch * 0.75 - 1) << word.text;
         }
     }
 }
@@ -417,35 +483,35 @@ TEST_F(Print, LargePrintIsTurnedAndStaysOnThePage) {
 // as CUPS holds any client's, until it is enabled again.
 TEST_F(Print, RejectingQueueGetsNoJobDisabledQueueHoldsIt) {
     const std::string profile = WriteProfile("Office", "LPT1;CUPS;QUEUE2;;");
-    Shell("cupsreject QUEUE2 2>&1");
+    Tool({"cupsreject", "QUEUE2"});
     {
         Program program({{"VELTRA_PROFILE", profile}});
-        std::string state = program.SendAndState(ToPlot + "menu 10\n");
-        EXPECT_NE(state.find("TextMode: false"), std::string::npos);
-        EXPECT_NE(state.find("Printing: false"), std::string::npos);
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, Said("The printer QUEUE2 does not accept jobs."));
         program.Finish();
         EXPECT_EQ(program.ExitCode(), 0);
     }
-    Shell("cupsaccept QUEUE2 2>&1");
+    Tool({"cupsaccept", "QUEUE2"});
     EXPECT_TRUE(Jobs("QUEUE2").empty());
 
-    Shell("cupsdisable QUEUE2 2>&1");
+    Tool({"cupsdisable", "QUEUE2"});
     {
         Program program({{"VELTRA_PROFILE", profile}});
-        program.SendAndState(ToPlot + "menu 10\n");
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, "none");
         program.Finish();
         EXPECT_EQ(program.ExitCode(), 0);
     }
     std::vector<Job> held = Jobs("QUEUE2");
-    Shell("cupsenable QUEUE2 2>&1");
+    Tool({"cupsenable", "QUEUE2"});
     ASSERT_EQ(held.size(), 1u);
     EXPECT_EQ(held[0].name, "VELTRA");
     EXPECT_EQ(held[0].state, "pending");
     EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{"QUEUE2", 1}}));
 }
 
-// A spooler that does not answer, or is gone, ends the print quietly and soon.
-TEST_F(Print, UnreachableSpoolerEndsThePrintQuietly) {
+// A spooler that does not answer, or is gone, ends the print soon, and the box names the cause.
+TEST_F(Print, UnreachableSpoolerIsNamedAsTheCause) {
     std::string gone = CupsDir() + "/gone.sock";
     fs::remove(gone);
     {
@@ -458,69 +524,305 @@ TEST_F(Print, UnreachableSpoolerEndsThePrintQuietly) {
         close(fd);
     }
     pid_t cupsd = std::stoi(Slurp(CupsDir() + "/cupsd.pid"));
+    const std::string notRunning = "The print service is not running.", noAnswer = "The print service does not answer.";
     struct Case {
         const char* what;
         support::Env env;
         bool stop;
+        std::string said;
     } cases[] = {
-        {"killed", {{"CUPS_SERVER", gone}}, false},
-        {"no socket", {{"CUPS_SERVER", CupsDir() + "/none.sock"}}, false},
-        {"stopped, profile from CUPS", {}, true},
-        {"stopped, profile file", {{"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}}, true},
+        {"killed", {{"CUPS_SERVER", gone}}, false, notRunning},
+        {"no socket", {{"CUPS_SERVER", CupsDir() + "/none.sock"}}, false, notRunning},
+        {"stopped, profile from CUPS", {}, true, noAnswer},
+        {"stopped, profile file", {{"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}}, true, noAnswer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.stop) kill(cupsd, SIGSTOP);
-        // A guard against hanging, not a speed figure: the calls are bounded at a few seconds.
-        Program program(c.env, std::chrono::seconds(20));
-        std::string state = program.SendAndState(ToPlot + "menu 10\nmenu 11\n");
+        Program program(c.env);
+        program.SendAndState(ToPlot);
+        for (const char* item : {"menu 10", "menu 11"}) {
+            PrintOutcome print = PrintFromMenu(program, item);
+            EXPECT_EQ(print.box, Said(c.said)) << item;
+            // The whole print, lookups and all, is bounded by one deadline.
+            EXPECT_LT(print.seconds, 5.0) << item;
+        }
         program.Finish();
         if (c.stop) kill(cupsd, SIGCONT);
-        EXPECT_NE(state.find("AwaitingKey: true"), std::string::npos) << state;
-        EXPECT_NE(state.find("Printing: false"), std::string::npos) << state;
-        EXPECT_FALSE(program.TimedOut()) << program.Errors();
         EXPECT_EQ(program.ExitCode(), 0);
     }
     EXPECT_TRUE(JobCounts().empty());
 }
 
-// A request that times out marks the spooler unreachable: the calls of the next 5 s fail without asking
-// it, and after that a print asks again. The server accepts and never answers: a listening socket that
-// nobody reads, whose connections the kernel completes and the test counts.
-TEST_F(Print, TimedOutSpoolerIsNotAskedAgainForFiveSeconds) {
-    const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    ASSERT_GE(server, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(server, 16), 0);
-    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &length), 0);
-    std::vector<int> accepted;  // held open, so that no client sees its connection end
-    const auto connections = [&] {
-        for (int fd; (fd = accept4(server, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) accepted.push_back(fd);
-        return accepted.size();
+// The sheet's printable area as the queue states it (its default media's size less its margins),
+// in points from the top left.
+struct Area {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+Area PrintableArea(const std::string& queue) {
+    std::string out = Ipptool(queue, "{\n OPERATION Get-Printer-Attributes\n GROUP operation-attributes-tag\n"
+                                     " ATTR charset attributes-charset utf-8\n"
+                                     " ATTR naturalLanguage attributes-natural-language en\n"
+                                     " ATTR uri printer-uri $uri\n"
+                                     " ATTR keyword requested-attributes media-col-default\n"
+                                     " DISPLAY media-col-default\n}\n");
+    auto number = [&](const char* name) {
+        std::smatch m;
+        return std::regex_search(out, m, std::regex(std::string(name) + "=(\\d+)")) ? std::stod(m[1]) / 2540 * 72 : -1;
     };
+    double w = number("x-dimension"), h = number("y-dimension");
+    EXPECT_GT(w, 0) << out;
+    return {number("media-left-margin"), number("media-top-margin"), w - number("media-right-margin"),
+            h - number("media-bottom-margin")};
+}
 
-    Program program({{"CUPS_SERVER", "127.0.0.1:" + std::to_string(ntohs(addr.sin_port))},
-                     {"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}},
-                    std::chrono::seconds(60));
-    std::string state = program.SendAndState(ToPlot + "menu 10\n");
-    EXPECT_NE(state.find("Printing: false"), std::string::npos) << state;
-    EXPECT_EQ(connections(), 1u) << "the first print asks the server, and its request times out";
-    state = program.SendAndState("menu 10\nmenu 11\n");
-    EXPECT_NE(state.find("AwaitingKey: true"), std::string::npos) << state;
-    EXPECT_EQ(connections(), 1u) << "the prints right after it asked the server again";
-    std::this_thread::sleep_for(std::chrono::milliseconds(5500));
-    program.SendAndState("menu 10\n");
-    EXPECT_EQ(connections(), 2u) << "five seconds later a print does not ask the server again";
+// Every text of a recorded pass, split into words as pdftotext splits them.
+std::multiset<std::string> RecordedWords(const std::string& file) {
+    std::string json = Slurp(file);
+    std::multiset<std::string> words;
+    std::regex text(R"re("op":"text","at":\[-?\d+,-?\d+\],"text":"([^"]*)")re");
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), text); it != std::sregex_iterator(); ++it) {
+        std::istringstream split((*it)[1].str());
+        std::string w;
+        while (split >> w) words.insert(w);
+    }
+    return words;
+}
+
+const Word* Find(const Page& page, const std::string& text) {
+    for (const Word& w : page.words)
+        if (w.text == text) return &w;
+    return nullptr;
+}
+
+// A window too big for the paper prints whole, shrunk the same in both directions and no more
+// than it must be; the drawing pass itself is the window's.
+TEST_F(Print, PrintsFromAFullHdWindowFitThePaper) {
+    const int cw = 1920, ch = 1080;
+    for (bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "normal");
+        ForgetJobs();
+        std::string record = CupsDir() + "/fit.json";
+        Program program({{"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}});
+        program.SendAndState(ToPlot + "resize 1920 1080\n" + (large ? "menu 11\nplot-large " : "menu 10\nplot ") +
+                             record + "\n");
+        program.Finish();
+        EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{"QUEUE1", 1}}));
+        Page page = ReadPdf(CupsDir() + "/out/QUEUE1.pdf");
+        Area area = PrintableArea("QUEUE1");
+        std::multiset<std::string> printed;
+        for (const Word& word : page.words) {
+            printed.insert(word.text);
+            EXPECT_GE(word.xMin, 0) << word.text;
+            EXPECT_GE(word.yMin, 0) << word.text;
+            EXPECT_LE(word.xMax, page.width) << word.text;
+            EXPECT_LE(word.yMax, page.height) << word.text;
+            // Inside the printable area too, but for the little that a word's box (the font's) reaches
+            // beyond its glyphs' ink, which is what the platform measures.
+            const double slack = 1.5;
+            EXPECT_GE(word.xMin, area.left - slack) << word.text;
+            EXPECT_GE(word.yMin, area.top - slack) << word.text;
+            EXPECT_LE(word.xMax, area.right + slack) << word.text;
+            EXPECT_LE(word.yMax, area.bottom + slack) << word.text;
+        }
+        EXPECT_EQ(printed, RecordedWords(record)) << "every word of the drawing pass is printed";
+        if (large) continue;
+        // The normal layout's texts start where the window has them, times one factor: "0" at (1452, 1212),
+        // "5" at (1192, 6891), the wavelength title at (4000, 800) in plot units.
+        const Word *zero = Find(page, "0"), *five = Find(page, "5"), *title = Find(page, "Wavelength");
+        ASSERT_TRUE(zero && five && title);
+        auto points = [](double plotUnits, double pels, double of) { return plotUnits * pels / of * 0.75; };
+        double sx = (title->xMin - zero->xMin) / points(4000 - 1452, cw, 11000);
+        double sy = (zero->yMax - five->yMax) / points(6891 - 1212, ch, 8500);
+        EXPECT_NEAR(sx, sy, 0.02 * sy) << "shrunk the same in both directions";
+        EXPECT_LT(sx, 1.0);
+        // The drawing lies within the client area, so it never needs more shrinking than the area's.
+        double enough = std::min((area.right - area.left) / (cw * 0.75), (area.bottom - area.top) / (ch * 0.75));
+        EXPECT_GE(sx, enough * 0.99);
+    }
+}
+
+// The stalling spooler: stall-proxy.py on a socket of its own in front of a CUPS server's socket.
+class Proxy {
+public:
+    Proxy(const std::string& target, const std::vector<std::string>& options) {
+        fs::remove(log_);
+        std::vector<std::string> args = {"/usr/bin/python3", VELTRA_STALL_PROXY, "--listen", socket_, "--to", target,
+                                         "--log", log_};
+        args.insert(args.end(), options.begin(), options.end());
+        child_.emplace(args, support::Env{});
+        // It says so on its standard output once it listens.
+        std::string ready = child_->ReadUntil([](const std::string&) { return true; }, std::chrono::seconds(10));
+        EXPECT_FALSE(ready.empty()) << "the proxy did not start";
+    }
+    Proxy(const Proxy&) = delete;
+    Proxy& operator=(const Proxy&) = delete;
+
+    const std::string& Socket() const { return socket_; }
+    // The requests as they began: "INDEX METHOD PATH OPERATION".
+    std::vector<std::string> Requests() const {
+        std::vector<std::string> lines;
+        std::istringstream in(Slurp(log_));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::string socket_ = CupsDir() + "/proxy.sock", log_ = CupsDir() + "/proxy.log";
+    std::optional<support::Child> child_;  // stopped when the proxy goes
+};
+
+// The requests of one whole print through a proxy that stalls nothing, and which of them hands
+// the document over (Print-Job, operation 2).
+struct PrintRequests {
+    int count = 0, printJob = -1;
+};
+PrintRequests RequestsOfOnePrint(const std::string& server, support::Env env) {
+    Proxy proxy(server, {});
+    env["CUPS_SERVER"] = proxy.Socket();
+    Program program(env);
+    program.SendAndState(ToPlot);
+    EXPECT_EQ(PrintFromMenu(program).box, "none");
     program.Finish();
-    EXPECT_FALSE(program.TimedOut()) << program.Errors();
-    EXPECT_EQ(program.ExitCode(), 0);
-    for (int fd : accepted) close(fd);
-    close(server);
-    EXPECT_TRUE(JobCounts().empty());
+    PrintRequests r;
+    for (const std::string& line : proxy.Requests()) {
+        if (line.find(" 0x0002") != std::string::npos) r.printJob = r.count;
+        ++r.count;
+    }
+    EXPECT_GE(r.printJob, 0) << "no Print-Job among the requests";
+    return r;
+}
+
+bool Printed(const std::string& outFile) {
+    WaitForJobs();
+    std::error_code e;
+    return fs::exists(outFile) && fs::file_size(outFile, e) > 0;
+}
+
+// A spooler that stops answering at any request of a print: the print ends within its bound, the
+// program goes on, and the user is told it failed only when no job can come of it. Holding from
+// request 0 is a server that accepts connections and never reads a byte.
+TEST_F(Print, SpoolerThatStopsAnsweringAtEveryRequest) {
+    const std::string server = CupsDir() + "/cups.sock", out = CupsDir() + "/out/QUEUE1.pdf";
+    PrintRequests requests = RequestsOfOnePrint(server, {});
+    ASSERT_GT(requests.count, 1);
+    // Stopping dead, answering nothing but acting on what comes, or answering a byte at a time.
+    for (const std::string mode : {"hold", "drop", "trickle"}) {
+        for (int n = 0; n <= requests.count; ++n) {
+            SCOPED_TRACE(mode + " from request " + std::to_string(n));
+            ForgetJobs();
+            Proxy proxy(server, {"--relay", std::to_string(n), "--mode", mode});
+            Program program({{"CUPS_SERVER", proxy.Socket()}});
+            program.SendAndState(ToPlot);
+            PrintOutcome print = PrintFromMenu(program);
+            program.Finish();
+            EXPECT_EQ(program.ExitCode(), 0);
+            // The whole print, every exchange with the spooler included, is bounded by one deadline.
+            EXPECT_LT(print.seconds, 5.0);
+            bool printed = Printed(out);
+            if (print.box != "none" && print.box.find("may still print") == std::string::npos) {
+                EXPECT_FALSE(printed) << "told it failed, yet it printed: " << print.box;
+            }
+            if (n < requests.printJob) {
+                EXPECT_EQ(print.box, Said("The print service does not answer."));
+            }
+            // The document went whole to the spooler: handed over, and printed, though no answer came.
+            if (n == requests.printJob && mode != "hold") {
+                EXPECT_EQ(print.box, "none");
+                EXPECT_TRUE(printed);
+            }
+            if (n == requests.count) {
+                EXPECT_EQ(print.box, "none");
+                EXPECT_TRUE(printed);
+            }
+        }
+    }
+    // The spooler gets half the document and hears no more: it makes no job of it, so there is
+    // none to cancel (the program, having sent it whole, counts it as handed over).
+    ForgetJobs();
+    {
+        Proxy proxy(server, {"--relay", std::to_string(requests.printJob), "--mode", "cut"});
+        Program program({{"CUPS_SERVER", proxy.Socket()}});
+        program.SendAndState(ToPlot);
+        PrintOutcome print = PrintFromMenu(program);
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+        EXPECT_LT(print.seconds, 5.0);
+        EXPECT_EQ(print.box, "none");
+        EXPECT_TRUE(Jobs("QUEUE1").empty()) << "a job was made of half a document";
+    }
+    EXPECT_FALSE(Printed(out));
+    EXPECT_TRUE(Jobs("QUEUE1").empty());
+}
+
+// The queue changes between the lookup and the job: deleted or refusing, the box says so and no job
+// is left; disabled, CUPS holds the job as it holds any client's.
+TEST_F(Print, QueueChangedBetweenLookupAndPrint) {
+    const std::string server = CupsDir() + "/cups.sock", ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+    const std::vector<std::string> addQueue = {"lpadmin", "-p", "TEMPQ", "-E", "-v", "file:" + CupsDir() + "/out/TEMPQ.pdf",
+                                               "-P", ppd};
+    support::Env env = {{"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;TEMPQ;;")}};
+    Tool(addQueue);
+    PrintRequests requests = RequestsOfOnePrint(server, env);
+    struct {
+        const char *what, *command;
+        std::string said;
+        std::size_t held;
+    } cases[] = {
+        {"deleted", "lpadmin -x TEMPQ", "The printer TEMPQ does not exist.", 0},
+        {"refusing jobs", "cupsreject TEMPQ", "The printer TEMPQ does not accept jobs.", 0},
+        {"disabled", "cupsdisable TEMPQ", "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tool({"lpadmin", "-x", "TEMPQ"});
+        Tool(addQueue);
+        Proxy proxy(server, {"--relay", std::to_string(requests.printJob), "--mode", "run", "--command", c.command});
+        env["CUPS_SERVER"] = proxy.Socket();
+        Program program(env);
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, Said(c.said));
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+        std::vector<Job> jobs = Jobs("TEMPQ");
+        ASSERT_EQ(jobs.size(), c.held);
+        if (c.held) {
+            EXPECT_EQ(jobs[0].state, "pending");
+        }
+    }
+    Tool({"lpadmin", "-x", "TEMPQ"});
+}
+
+// cupsd dies at a request of a print (a second private server, started for it): the program goes on,
+// and it says so unless the document was already handed over.
+TEST_F(Print, SpoolerKilledMidPrint) {
+    const std::string dir = CupsDir() + "/killed", server = dir + "/cups.sock";
+    auto start = [&] {
+        ASSERT_EQ(std::system((std::string(VELTRA_CUPSD_SH) + " start " + dir + " >/dev/null 2>&1").c_str()), 0);
+    };
+    start();
+    support::Env env = {{"HOME", dir + "/home"}};
+    PrintRequests requests = RequestsOfOnePrint(server, env);
+    for (int n = 0; n <= requests.printJob; ++n) {
+        SCOPED_TRACE("killed at request " + std::to_string(n));
+        start();
+        pid_t cupsd = std::stoi(Slurp(dir + "/cupsd.pid"));
+        Proxy proxy(server, {"--relay", std::to_string(n), "--mode", "kill", "--pid", std::to_string(cupsd)});
+        env["CUPS_SERVER"] = proxy.Socket();
+        Program program(env);
+        program.SendAndState(ToPlot);
+        PrintOutcome print = PrintFromMenu(program);
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+        EXPECT_LT(print.seconds, 5.0);
+        if (n < requests.printJob) {
+            EXPECT_TRUE(print.box == Said("The print service is not running.") ||
+                        print.box == Said("The connection to the print service was lost."))
+                << print.box;
+        }
+        EXPECT_FALSE(fs::exists(dir + "/out/QUEUE1.pdf") && fs::file_size(dir + "/out/QUEUE1.pdf") > 0);
+    }
+    std::system((std::string(VELTRA_CUPSD_SH) + " stop " + dir + " >/dev/null 2>&1").c_str());
 }
 
 }  // namespace

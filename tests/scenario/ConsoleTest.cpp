@@ -105,7 +105,7 @@ TEST(Console, EachCharacterInksOnlyItsOwnCellBlackOnWhite) {
     // descent is 483 of its 2384 units of ascent plus descent.
     const int descent = static_cast<int>(std::lround(h * 483.0 / 2384));
     auto nonWhite = [&](int x, int y) {
-        const unsigned char* p = &img.rgb[(static_cast<std::size_t>(y) * img.width + x) * 3];
+        const unsigned char* p = img.At(x, y);
         return p[0] < 250 || p[1] < 250 || p[2] < 250;
     };
     for (int r = 0; r < 3; ++r) {
@@ -126,7 +126,7 @@ TEST(Console, EachCharacterInksOnlyItsOwnCellBlackOnWhite) {
         }
     }
     // Whatever is not ink is pure white: no theme colour.
-    const unsigned char* p = &img.rgb[(static_cast<std::size_t>(390) * img.width + 600) * 3];
+    const unsigned char* p = img.At(600, 390);
     EXPECT_EQ(p[0] + p[1] + p[2], 3 * 255);
     std::remove(png.c_str());
 }

@@ -126,16 +126,17 @@ TEST(SaveAs, AFailedWriteLeavesNothingAndSaysSo) {
     support::SmallDisk disk(dir.Path("small"));
     // A folder that is not there, and (where it can be mounted) a disk that fills while the file is
     // written: 52 KiB of its 64 are taken, the plot's PNG needs more than the 12 left.
-    std::vector<std::string> names = {dir.Path("missing/plot.pdf")};
+    // The box names the cause in the system's words.
+    std::vector<std::pair<std::string, std::string>> names = {{dir.Path("missing/plot.pdf"), "No such file or directory."}};
     if (disk.Mounted()) {
         std::ofstream(dir.Path("small/filler")) << std::string(52 * 1024, 'x');
-        names.push_back(dir.Path("small/plot.png"));
+        names.push_back({dir.Path("small/plot.png"), "No space left on device."});
     }
-    for (const std::string& name : names) {
+    for (const auto& [name, cause] : names) {
         SCOPED_TRACE(name);
         auto r = Drive(dir, ToPlot + "menu 13\nanswer " + name + "\nbox\nkey Enter\nstate\n");
         std::string box = r.Value("box");
-        EXPECT_EQ(box, "Veltra: The plot could not be saved as " + name + ".");
+        EXPECT_EQ(box, "Veltra: The plot could not be saved as " + name + ".\\n" + cause);
         EXPECT_EQ(r.Value("TextMode"), "false");
         EXPECT_EQ(r.Value("MessageBox"), "closed");
     }

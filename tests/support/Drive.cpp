@@ -98,23 +98,6 @@ void State() {
     o << "RadianceTop: " << Real(RadianceTop) << "\n";
 }
 
-// The open message box's caption and text, line ends written as \n.
-void Box() {
-    const auto& box = observed->Box();
-    if (!box) {
-        *out << "box: none\n";
-        return;
-    }
-    std::string text;
-    for (char c : Cp437ToUtf8(box->text)) {
-        if (c == '\n')
-            text += "\\n";
-        else if (c != '\r')
-            text += c;
-    }
-    *out << "box: " << Cp437ToUtf8(box->caption) << ": " << text << "\n";
-}
-
 void SysMenuItems() {
     const std::vector<platform::MenuEntry>* items = observed->Menu(FrameWindow);
     if (!items) return;
@@ -145,6 +128,25 @@ void Shown() {
         std::snprintf(num, sizeof num, "%02d", r);
         *out << "shown " << num << ": " << Cp437ToUtf8(row) << "\n";
     }
+}
+
+void Box() {
+    const auto& box = observed->Box();
+    if (!box) {
+        *out << "box: none\n";
+        return;
+    }
+    // One answer line: each line end of the text is written as \n, the lines between converted.
+    const std::string& text = box->text;
+    std::string shown;
+    for (std::size_t from = 0;;) {
+        std::size_t eol = text.find('\n', from);
+        shown += Cp437ToUtf8(text.substr(from, eol == std::string::npos ? std::string::npos : eol - from));
+        if (eol == std::string::npos) break;
+        shown += "\\n";
+        from = eol + 1;
+    }
+    *out << "box: " << Cp437ToUtf8(box->caption) << ": " << shown << "\n";
 }
 
 bool ParseInt(const std::string& s, long lo, long hi, long& v) {
@@ -237,12 +239,12 @@ bool Command(const std::string& line) {
         Edit();
     } else if (line == "state") {
         State();
-    } else if (line == "box") {
-        Box();
     } else if (line == "sysmenu") {
         SysMenuItems();
     } else if (line == "shown") {
         Shown();
+    } else if (line == "box") {
+        Box();
     } else if (word == "grab" && !rest.empty()) {
         int w = 0, h = 0;
         if (t::Grab(rest, w, h))

@@ -19,6 +19,22 @@ constexpr LONG DEVESC_NOTIMPLEMENTED = 0;
 constexpr LONG DEVESC_STARTDOC = 8150;
 constexpr LONG DEVESC_ENDDOC = 8151;
 
+// Causes a failed print leaves for WinGetLastError (the profile lookup of the default printer,
+// DevOpenDC and DevEscape set them).
+constexpr ULONG PMERR_SPL_NO_DEFAULT_PRINTER = 0x4001;
+constexpr ULONG PMERR_SPL_PRINTER_NOT_SET_UP = 0x4002;
+constexpr ULONG PMERR_SPL_SPOOLER_NOT_RUNNING = 0x4003;
+constexpr ULONG PMERR_SPL_SPOOLER_NO_ANSWER = 0x4004;
+constexpr ULONG PMERR_SPL_CONNECTION_LOST = 0x4005;
+constexpr ULONG PMERR_SPL_QUEUE_NOT_FOUND = 0x4006;
+constexpr ULONG PMERR_SPL_QUEUE_NOT_ACCEPTING = 0x4007;
+constexpr ULONG PMERR_SPL_JOB_REFUSED = 0x4008;
+constexpr ULONG PMERR_SPL_NO_MEDIA = 0x4009;
+constexpr ULONG PMERR_SPL_FILE_ERROR = 0x400A;
+constexpr ULONG PMERR_INV_DRIVER_NAME = 0x400B;
+// A file device context's document that could not be written (its cause in the system's words).
+constexpr ULONG PMERR_FILE_WRITE_FAILED = 0x400C;
+
 HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp);
 LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, PBYTE pbInData, PLONG plOutCount, PBYTE pbOutData);
 HDC DevCloseDC(HDC hdc);

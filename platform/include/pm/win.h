@@ -190,3 +190,29 @@ BOOL WinShowCursor(HWND hwnd, BOOL fShow);
 BOOL WinDestroyCursor(HWND hwnd);
 
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
+
+// Error information: the cause of the last failed call, as a code and the platform's own words.
+using ERRORID = ULONG;
+constexpr ULONG SEVERITY_NOERROR = 0x0000;
+constexpr ULONG SEVERITY_WARNING = 0x0004;
+constexpr ULONG SEVERITY_ERROR = 0x0008;
+constexpr ERRORID MAKEERRORID(ULONG severity, ULONG code) { return (severity << 16) | (code & 0xFFFF); }
+constexpr USHORT ERRORIDERROR(ERRORID id) { return static_cast<USHORT>(id & 0xFFFF); }
+constexpr USHORT ERRORIDSEV(ERRORID id) { return static_cast<USHORT>(id >> 16); }
+
+// One block: this record, then cDetailLevel offsets (from the block's start) of zero-ended texts,
+// the first the plain-words description of the error.
+struct ERRINFO {
+    ULONG cbFixedErrInfo;
+    ERRORID idError;
+    ULONG cDetailLevel;
+    ULONG offaoffszMsg;
+    ULONG offBinaryData;
+};
+using PERRINFO = ERRINFO*;
+
+// The last error since the previous call, which it clears; 0 when there is none.
+ERRORID WinGetLastError(HAB hab);
+// The last error's information (not cleared), or null when there is none; freed with WinFreeErrorInfo.
+PERRINFO WinGetErrorInfo(HAB hab);
+BOOL WinFreeErrorInfo(PERRINFO perrinfo);

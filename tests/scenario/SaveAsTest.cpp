@@ -85,6 +85,18 @@ TEST(SaveAs, EachTypeIsThePlotAsShown) {
     EXPECT_EQ(Saved(dir), (std::vector<std::string>{"plot.pdf", "plot.png", "plot.svg", "screen.png", "svg.png"}));
 }
 
+TEST(SaveAs, APngHasTheScreensPixelsPerPel) {
+    ScratchDir dir("saveas");
+    auto r = scenario::Run(ToPlot + "grab " + dir.Path("screen.png") + "\nstate\nmenu 13\nanswer " +
+                               dir.Path("plot.png") + "\n",
+                           {{"HOME", dir.Path("home")}, {"QT_SCALE_FACTOR", "2"}});
+    const int w = std::stoi(r.Value("ClientWidth")), h = std::stoi(r.Value("ClientHeight"));
+    auto screen = support::ReadPng(dir.Path("screen.png")), png = support::ReadPng(dir.Path("plot.png"));
+    EXPECT_EQ(png.width, 2 * w);
+    EXPECT_EQ(png.height, 2 * h);
+    EXPECT_EQ(png.rgb, screen.rgb);
+}
+
 TEST(SaveAs, AnUnknownOrMissingExtensionGetsPdf) {
     ScratchDir dir("saveas");
     Drive(dir, ToPlot + "menu 13\nanswer " + dir.Path("figure") + "\nmenu 13\nanswer " + dir.Path("figure.txt") + "\n");

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/PlotFile.h"
+
 #include <cstddef>
 #include <cstdio>
 
@@ -21,11 +23,51 @@ struct Option {
 
 void Help(CommandLine& line, const std::string&);
 void Version(CommandLine& line, const std::string&);
+void Export(CommandLine& line, const std::string& file);
+void Size(CommandLine& line, const std::string& size);
+void Large(CommandLine& line, const std::string&);
 
 const Option Options[] = {
     {"help", 'h', nullptr, "show this help and exit", Help},
     {"version", 0, nullptr, "show the program's name and version and exit", Version},
+    {"export", 0, "FILE",
+     "plot the temperature and range lines of standard input into FILE (.pdf, .svg, .png); no window",
+     Export},
+    {"size", 0, "WxH", "with --export: the plot's size in pels, each 1 to 16384 (default 1920x1080)", Size},
+    {"large", 0, nullptr, "with --export: the large-print layout on an A4 page", Large},
 };
+
+void Refuse(CommandLine& line, const std::string& what);
+std::string Shown(const std::string& argument);
+
+void Export(CommandLine& line, const std::string& file) {
+    if (file.empty()) return Refuse(line, "option '--export' needs a file name");
+    if (!PlotFileType(file))
+        return Refuse(line, "the export file '" + Shown(file) + "' must end in .pdf, .svg or .png");
+    line.ExportFile = file;
+}
+
+// WIDTHxHEIGHT, each a whole number of pels from 1 to 16384.
+void Size(CommandLine& line, const std::string& size) {
+    constexpr long MaxSide = 16384;
+    const std::size_t x = size.find_first_of("xX");
+    auto side = [&](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const long v = std::stol(digits);
+        if (v < 1 || v > MaxSide) return false;
+        out = static_cast<int>(v);
+        return true;
+    };
+    int w = 0, h = 0;
+    if (x == std::string::npos || !side(size.substr(0, x), w) || !side(size.substr(x + 1), h))
+        return Refuse(line, "the size '" + Shown(size) + "' is not WIDTHxHEIGHT with each from 1 to 16384");
+    line.ExportWidth = w;
+    line.ExportHeight = h;
+    line.SizeGiven = true;
+}
+
+void Large(CommandLine& line, const std::string&) { line.ExportLarge = true; }
 
 void Finish(CommandLine& line, int code) {
     line.StartWindow = false;
@@ -117,5 +159,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             option->Take(line, value);
         }
     }
+    if (line.StartWindow && line.ExportFile.empty() && (line.SizeGiven || line.ExportLarge))
+        Refuse(line, std::string("option '--") + (line.SizeGiven ? "size" : "large") + "' needs --export FILE");
     return line;
 }

@@ -9,6 +9,11 @@ struct CommandLine {
     int ExitCode = 0;
     std::string Output;  // for standard output (help, version)
     std::string Error;   // for standard error (one line naming the mistake)
+    // --export FILE [--size WxH] [--large]: the plot into FILE, no window.
+    std::string ExportFile;  // empty: no export
+    int ExportWidth = 1920, ExportHeight = 1080;
+    bool ExportLarge = false;
+    bool SizeGiven = false;
 };
 
 CommandLine ReadCommandLine(int argc, const char* const* argv);

@@ -25,23 +25,7 @@ void EnterRange() {
     for (;;) {
         String255 line;
         ReadLine(line);
-        RangeLine = TrimSpaces(line);
-        if (RangeLine.Empty()) {
-            RangeStart = 0;
-            RangeEnd = static_cast<double>(Power(DefaultScaleBase, DefaultScaleExponent - Log10(MinTemp)));
-        } else {
-            bool ok = false;
-            RangeStart = NextNumber(RangeLine, ok);
-            RangeEnd = NextNumber(RangeLine, ok);
-        }
-        // One number alone is the end of the range.
-        if (RangeEnd == 0 && RangeStart > 0) {
-            RangeEnd = RangeStart;
-            RangeStart = 0;
-        }
-        if (RangeStart >= 0 && RangeEnd > RangeStart) return;
-        WriteLine("Wavelengths must be > 0 and ending wavelength");
-        WriteLine("  must be greater than beginning.");
+        if (TakeRange(line)) return;
     }
 }
 
@@ -64,6 +48,27 @@ void ShowPlot() {
 
 }  // namespace
 
+bool TakeRange(const String255& line) {
+    RangeLine = TrimSpaces(line);
+    if (RangeLine.Empty()) {
+        RangeStart = 0;
+        RangeEnd = static_cast<double>(Power(DefaultScaleBase, DefaultScaleExponent - Log10(MinTemp)));
+    } else {
+        bool ok = false;
+        RangeStart = NextNumber(RangeLine, ok);
+        RangeEnd = NextNumber(RangeLine, ok);
+    }
+    // One number alone is the end of the range.
+    if (RangeEnd == 0 && RangeStart > 0) {
+        RangeEnd = RangeStart;
+        RangeStart = 0;
+    }
+    if (RangeStart >= 0 && RangeEnd > RangeStart) return true;
+    WriteLine("Wavelengths must be > 0 and ending wavelength");
+    WriteLine("  must be greater than beginning.");
+    return false;
+}
+
 void SortTemps(std::int16_t count) {
     for (;;) {
         int exchanged = 0;
@@ -81,10 +86,14 @@ void SortTemps(std::int16_t count) {
     }
 }
 
-void EnterRangeAndShowPlot() {
-    EnterRange();
+void PreparePlot() {
     SortTemps(TempSlots);
     RadianceTop = static_cast<float>(Headroom * SpectralRadiance(PeakWavelength(MaxTemp), MaxTemp));
+}
+
+void EnterRangeAndShowPlot() {
+    EnterRange();
+    PreparePlot();
     WriteLine("Press Enter to continue...");
     String255 line;
     ReadLine(line);

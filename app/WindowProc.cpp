@@ -1,5 +1,6 @@
 #include "app/WindowProc.h"
 
+#include "app/SaveAs.h"
 #include "shared/Shared.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
@@ -24,6 +25,7 @@ void AddMenuItems(HWND client) {
     } rows[] = {{MIS_SEPARATOR, 0, ""},
                 {MIS_TEXT, IDM_PRINT, "~Print"},
                 {MIS_TEXT, IDM_LARGEPRINT, "~Large Print"},
+                {MIS_TEXT, IDM_SAVEAS, "Save ~As..."},
                 {MIS_TEXT, IDM_ABOUT, "~About"}};
     for (const auto& row : rows) {
         MENUITEM mi{};
@@ -44,7 +46,7 @@ void ShowAbout(HWND client) {
 }  // namespace
 
 void EnablePrintItems(bool enable) {
-    for (USHORT id : {IDM_PRINT, IDM_LARGEPRINT}) {
+    for (USHORT id : {IDM_PRINT, IDM_LARGEPRINT, IDM_SAVEAS}) {
         WinSendMsg(SysMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
                    MPFROM2SHORT(MIA_DISABLED, enable ? 0 : MIA_DISABLED));
     }
@@ -69,6 +71,9 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                         LargePrint = true;
                         PrintPlot();
                     }
+                    break;
+                case IDM_SAVEAS:
+                    if (!TextMode) SavePlotAs(hwnd);
                     break;
                 case IDM_ABOUT:
                     ShowAbout(hwnd);

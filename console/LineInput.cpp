@@ -56,6 +56,24 @@ void Printable(std::string& line, char c) {
     }
 }
 
+// The clipboard's text up to its first line end, each character as if typed; control codes (and
+// Delete's 0x7F) are left out, as typing them enters nothing, and a line that ends on the way takes no more.
+void Paste(std::string& line) {
+    if (!WinOpenClipbrd(AnchorBlock)) return;
+    const auto* data = static_cast<const char*>(WinQueryClipbrdData(AnchorBlock, CF_TEXT));
+    std::string text = data ? data : "";
+    WinCloseClipbrd(AnchorBlock);
+    for (char c : text) {
+        if (c == '\r' || c == '\n' || LineDone) break;
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) Printable(line, c);
+    }
+}
+
+bool IsPasteKey(USHORT flags, MPARAM mp2) {
+    USHORT ch = SHORT1FROMMP(mp2) & 0xFF;
+    return (flags & KC_CTRL) && !(flags & (KC_CHAR | KC_KEYUP | KC_ALT)) && (ch == 'v' || ch == 'V');
+}
+
 void Backspace(std::string& line) {
     if (EditPos < 1) return;
     line.erase(EditPos - 1, 1);
@@ -160,6 +178,8 @@ void ConsoleKey(MPARAM mp1, MPARAM mp2) {
             Backspace(line);
     } else if ((flags & KC_VIRTUALKEY) && (flags & KC_KEYUP) && pressedHere) {
         insertKey = VirtualKey(line, virtualKey);
+    } else if (IsPasteKey(flags, mp2)) {
+        Paste(line);
     }
     LONG x = (CursorCol - 1) * Pitch(), y = TextPos.y - 2;
     if (insertKey)

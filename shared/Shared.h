@@ -46,3 +46,4 @@ extern float RadianceTop;
 constexpr USHORT IDM_PRINT = 10;
 constexpr USHORT IDM_LARGEPRINT = 11;
 constexpr USHORT IDM_ABOUT = 12;
+constexpr USHORT IDM_SAVEAS = 13;

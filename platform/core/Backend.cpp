@@ -5,29 +5,26 @@
 
 #include "core/Core.h"
 #include "core/Device.h"
+#include "pm/win.h"
 
 namespace platform {
 namespace {
 
-class HeadlessBackend final : public Backend {
+class HeadlessBackend final : public WindowlessBase {
 public:
     bool Initialize(EventSink&) override { return true; }
     void Terminate() override {}
-    void Pump(bool) override {}
     void CreateFrame(HWND, HWND, bool) override {}
-    void SetTitle(HWND, const std::string&) override {}
-    void DestroyFrame(HWND) override {}
-    void FrameCommand(HWND, USHORT) override {}
-    void SetMenu(HWND, const std::vector<MenuEntry>&) override {}
-    Device* ClientDevice(HWND) override { return nullptr; }
-    void ClientUpdate(HWND) override {}
-    void SetCursor(HWND, const CursorShape&) override {}
     LONG ScreenWidth() override { return 800; }
     LONG ScreenHeight() override { return 800; }
-    // Nobody sees the box: it is answered at once.
-    void OpenMessageBox(HWND, const std::string&, const std::string&, ULONG) override {
-        core::Events().MessageBoxClosed();
+    // Nobody sees the box: it is answered at once, a question with No.
+    void OpenMessageBox(HWND, const std::string&, const std::string&, ULONG style) override {
+        core::Events().MessageBoxClosed((style & MB_YESNO) == MB_YESNO ? MBID_NO : MBID_OK);
     }
+    void OpenFileChooser(HWND, const FileChooserRequest&) override { core::Events().FileChooserClosed(false, {}); }
+    Device* StartFile(const FileDocument&) override { return nullptr; }
+    bool EndFile(Device*) override { return false; }
+    void AbortFile(Device*) override {}
     void FontMetrics(const FATTRS& font, FONTMETRICS& out) override {
         out = FONTMETRICS{};
         out.lMaxBaselineExt = font.lMaxBaselineExt;

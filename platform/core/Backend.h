@@ -38,6 +38,23 @@ struct CursorShape {
 // How the window system shows a frame.
 enum class FrameState { Normal, Minimized, Maximized };
 
+// The standard file dialog as the program asked for it.
+struct FileChooserRequest {
+    std::string title;                 // code page 437
+    std::vector<std::string> filters;  // "Name (*.ext)", code page 437
+    std::string initialFilter;
+    std::string suggested;             // a file name (the file system's bytes): bare, it lands in the documents folder
+};
+
+// One document file a file device context writes: the type, the form, and where it goes.
+struct FileDocument {
+    std::string path;    // the file system's bytes
+    std::string driver;  // "PDF", "SVG" or "PNG"
+    bool a4 = false;     // a portrait A4 page that the drawing is fitted onto
+    LONG cx = 0, cy = 0; // otherwise the page in pels
+    std::string title;   // the document's name
+};
+
 // What the window system reports, delivered to the core.
 class EventSink {
 public:
@@ -55,7 +72,10 @@ public:
     virtual void FrameStateChanged(HWND frame, FrameState state) = 0;
     // A click on an item of the frame's system menu.
     virtual void MenuItemChosen(HWND frame, USHORT id) = 0;
-    virtual void MessageBoxClosed() = 0;
+    // The box closed with this answer (MBID_OK, MBID_YES, MBID_NO).
+    virtual void MessageBoxClosed(ULONG answer) = 0;
+    // The file chooser closed: accepted with the chosen file (the file system's bytes), or cancelled.
+    virtual void FileChooserClosed(bool accepted, const std::string& path) = 0;
 };
 
 class Backend {
@@ -86,10 +106,39 @@ public:
     // Message box: opened without a nested loop of its own; the core runs the loop until the
     // sink hears that it closed. frame: the owner's frame, or NULLHANDLE.
     virtual void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) = 0;
+    // The file chooser, opened the same way: the sink hears FileChooserClosed.
+    virtual void OpenFileChooser(HWND frame, const FileChooserRequest& request) = 0;
+
+    // The clipboard's text in UTF-8 (empty when it holds none).
+    virtual std::string ClipboardText() = 0;
+    // Device pixels per pel of the screen: an image file is written at this many pixels a pel.
+    virtual double PixelRatio() = 0;
+
+    // Document files: a device for the one page, or null (a file that cannot be made). EndFile
+    // writes it whole under its name and is true when that worked; AbortFile leaves nothing.
+    virtual Device* StartFile(const FileDocument& document) = 0;
+    virtual bool EndFile(Device* file) = 0;
+    virtual void AbortFile(Device* file) = 0;
 
     // Fonts.
     virtual void FontMetrics(const FATTRS& font, FONTMETRICS& out) = 0;
     virtual TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) = 0;
+};
+
+// A backend that shows no windows: the window calls do nothing. A backend for a run without a
+// window system fills in the rest.
+class WindowlessBase : public Backend {
+public:
+    void Pump(bool) override {}
+    void SetTitle(HWND, const std::string&) override {}
+    void DestroyFrame(HWND) override {}
+    void FrameCommand(HWND, USHORT) override {}
+    void SetMenu(HWND, const std::vector<MenuEntry>&) override {}
+    Device* ClientDevice(HWND) override { return nullptr; }
+    void ClientUpdate(HWND) override {}
+    void SetCursor(HWND, const CursorShape&) override {}
+    std::string ClipboardText() override { return {}; }
+    double PixelRatio() override { return 1; }
 };
 
 Backend& GetBackend();

@@ -1,6 +1,9 @@
 #include "core/CodePage437.h"
 
+#include <cstring>
 #include <unordered_map>
+
+#include "pm/win.h"
 
 namespace platform {
 namespace {
@@ -45,6 +48,15 @@ int UnicodeToCp437(char32_t u) {
     return it == reverse.end() ? -1 : it->second;
 }
 
+std::string Utf8ToCp437(const std::string& text) {
+    std::string out;
+    for (char32_t u : DecodeUtf8(text)) {
+        int c = UnicodeToCp437(u);
+        if (c >= 0) out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
 std::u32string DecodeUtf8(const std::string& s) {
     std::u32string v;
     for (std::size_t i = 0; i < s.size();) {
@@ -59,3 +71,15 @@ std::u32string DecodeUtf8(const std::string& s) {
 }
 
 }  // namespace platform
+
+using namespace platform;
+
+BOOL WinCpTranslateString(HAB, ULONG from, PCSZ source, ULONG to, ULONG size, PCH dest) {
+    if (!source || !dest || size == 0) return FALSE;
+    if ((from != CP_437 && from != CP_UTF8) || (to != CP_437 && to != CP_UTF8)) return FALSE;
+    std::string text(source);
+    if (from != to) text = from == CP_437 ? Cp437ToUtf8(text) : Utf8ToCp437(text);
+    if (text.size() >= size) return FALSE;
+    std::memcpy(dest, text.c_str(), text.size() + 1);
+    return TRUE;
+}

@@ -49,6 +49,8 @@ std::string Cp437ToUtf8(const std::string& text);
 std::string Cp437ToPrintableUtf8(const std::string& text);
 // The code page 437 form of a Unicode character, or -1 when it has none.
 int UnicodeToCp437(char32_t u);
+// The code page 437 form of a UTF-8 text; characters without one are left out.
+std::string Utf8ToCp437(const std::string& text);
 // The characters of a UTF-8 text; a malformed byte stands for itself.
 std::u32string DecodeUtf8(const std::string& s);
 

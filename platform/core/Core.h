@@ -13,6 +13,9 @@ struct ProcessExit {
 namespace core {
 // Where a backend delivers what the window system reports.
 EventSink& Events();
+// Runs the program's main procedure until DosExit unwinds from it, then closes whatever it left
+// open (the windows before the backend); returns the exit code.
+int RunToExit(void (*programMain)());
 }  // namespace core
 
 }  // namespace platform

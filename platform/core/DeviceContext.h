@@ -1,10 +1,11 @@
 #pragma once
-// Device contexts: a queued printer (its PDF page exists while a document is open)
+// Device contexts: a queued printer or a document file (its page exists while a document is open),
 // or a recording surface.
 
 #include <memory>
 #include <string>
 
+#include "core/Backend.h"
 #include "core/Device.h"
 #include "pm/types.h"
 
@@ -14,6 +15,7 @@ struct DeviceContext {
     HDC handle = NULLHANDLE;
     LONG type = 0;
     std::string queue;
+    FileDocument file;                  // a file device context's document
     Device* device = nullptr;           // where drawing goes now
     std::unique_ptr<Device> owned;      // a device the context owns (the recording)
 };

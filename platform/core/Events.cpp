@@ -2,7 +2,7 @@
 
 #include "core/Backend.h"
 #include "core/Core.h"
-#include "core/MessageBox.h"
+#include "core/Modal.h"
 #include "core/Queue.h"
 #include "core/Windows.h"
 #include "pm/win.h"
@@ -29,8 +29,8 @@ public:
     }
 
     bool Key(HWND client, MPARAM mp1, MPARAM mp2) override {
-        // Keyboard input for the main window is dropped while a message box is open.
-        if (InMessageBox() || !FindClient(client)) return false;
+        // Keyboard input for the main window is dropped while a message box or file dialog is open.
+        if (InModalLoop() || !FindClient(client)) return false;
         Post(client, WM_CHAR, mp1, mp2);
         return true;
     }
@@ -61,7 +61,10 @@ public:
         }
     }
 
-    void MessageBoxClosed() override { core::MessageBoxClosed(); }
+    void MessageBoxClosed(ULONG answer) override { core::MessageBoxClosed(answer); }
+    void FileChooserClosed(bool accepted, const std::string& path) override {
+        core::FileChooserClosed(accepted, path);
+    }
 };
 
 }  // namespace

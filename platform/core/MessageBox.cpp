@@ -1,41 +1,52 @@
-// The message box and its own loop, which dispatches paints only: everything else
-// stays queued until the box closes.
+// The message box and the modal loop it shares with the file dialog: it dispatches paints only, so
+// everything else stays queued until the window closes.
 
 #include "core/Backend.h"
-#include "core/MessageBox.h"
+#include "core/Modal.h"
 #include "core/Queue.h"
 #include "core/Windows.h"
 #include "pm/win.h"
 
 namespace platform::core {
 namespace {
-bool inMessageBox = false;
+bool inModalLoop = false;
 bool boxOpen = false;
+ULONG boxAnswer = MBID_OK;
 }  // namespace
 
-bool InMessageBox() { return inMessageBox; }
-void MessageBoxClosed() { boxOpen = false; }
+bool InModalLoop() { return inModalLoop; }
+
+void RunModalLoop(const bool& open) {
+    inModalLoop = true;
+    while (open) {
+        GetBackend().Pump(false);
+        if (!open) break;
+        if (HWND h = FirstInvalid()) {
+            WinSendMsg(h, WM_PAINT, nullptr, nullptr);
+            if (ClientRecord* c = FindClient(h)) c->invalid = false;
+            continue;
+        }
+        GetBackend().Pump(true);
+    }
+    inModalLoop = false;
+}
+
+void MessageBoxClosed(ULONG answer) {
+    boxOpen = false;
+    boxAnswer = answer;
+}
 
 }  // namespace platform::core
 
 using namespace platform;
 
 ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG style) {
-    if (core::InMessageBox()) return MBID_ERROR;
+    if (core::InModalLoop()) return MBID_ERROR;
     HWND frame = core::FindFrame(owner) ? owner : NULLHANDLE;
     if (ClientRecord* c = core::FindClient(owner)) frame = c->frame;
-    core::inMessageBox = core::boxOpen = true;
+    core::boxOpen = true;
+    core::boxAnswer = (style & MB_YESNO) == MB_YESNO ? MBID_NO : MBID_OK;
     GetBackend().OpenMessageBox(frame, text ? text : "", caption ? caption : "", style);
-    while (core::boxOpen) {
-        GetBackend().Pump(false);
-        if (!core::boxOpen) break;
-        if (HWND h = core::FirstInvalid()) {
-            WinSendMsg(h, WM_PAINT, nullptr, nullptr);
-            if (ClientRecord* c = core::FindClient(h)) c->invalid = false;
-            continue;
-        }
-        GetBackend().Pump(true);
-    }
-    core::inMessageBox = false;
-    return MBID_OK;
+    core::RunModalLoop(core::boxOpen);
+    return core::boxAnswer;
 }

@@ -9,6 +9,7 @@
 #include "core/Backend.h"
 #include "core/DeviceContext.h"
 #include "core/Errors.h"
+#include "core/FileDevice.h"
 #include "pm/dev.h"
 
 namespace platform {
@@ -95,6 +96,7 @@ using namespace platform;
 
 HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC) {
     DevOpenRequest request = ReadRequest(lType, pszToken, lCount, pdopData);
+    if (lType == OD_FILE) return pdopData && lCount >= 3 ? OpenFileDc(request) : DEV_ERROR;
     if (lType != OD_QUEUED || !pdopData || lCount < 2) return DEV_ERROR;
     // "*" takes the remaining settings from the data given here, the only kind of token served.
     if (pszToken && request.token != "*") return DEV_ERROR;
@@ -111,15 +113,16 @@ HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData
 
 LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, PBYTE pbInData, PLONG, PBYTE) {
     DeviceContext* dc = FindDc(hdc);
-    if (!dc || dc->type != OD_QUEUED) return DEVESC_ERROR;
+    if (!dc || (dc->type != OD_QUEUED && dc->type != OD_FILE)) return DEVESC_ERROR;
+    std::string title;
+    if (lCode == DEVESC_STARTDOC && pbInData && lInCount > 0) {
+        auto* text = reinterpret_cast<const char*>(pbInData);
+        title.assign(text, strnlen(text, std::min<std::size_t>(static_cast<std::size_t>(lInCount), MaxArgument)));
+    }
+    if (dc->type == OD_FILE) return FileEscape(*dc, lCode, title);
     switch (lCode) {
         case DEVESC_STARTDOC: {
             if (dc->device) return DEVESC_ERROR;  // one document at a time
-            std::string title;
-            if (pbInData && lInCount > 0) {
-                auto* text = reinterpret_cast<const char*>(pbInData);
-                title.assign(text, strnlen(text, std::min<std::size_t>(static_cast<std::size_t>(lInCount), MaxArgument)));
-            }
             dc->device = GetSpooler().StartDocument(dc->queue, title);
             return dc->device ? DEV_OK : DEVESC_ERROR;
         }
@@ -139,6 +142,7 @@ HDC DevCloseDC(HDC hdc) {
     if (!dc) return DEV_ERROR;
     // A document never ended is dropped, not printed.
     if (dc->type == OD_QUEUED && dc->device) GetSpooler().AbortDocument(dc->device);
+    if (dc->type == OD_FILE) CloseFileDc(*dc);
     if (dc->type == OD_QUEUED) GetSpooler().EndPrint();
     DeleteDc(hdc);
     return static_cast<HDC>(DEV_OK);

@@ -11,7 +11,5 @@ bool QueueEmpty();
 // The first client window that waits for a paint, or NULLHANDLE.
 HWND FirstInvalid();
 bool PaintPending();
-// True while WinMessageBox runs its loop.
-bool InMessageBox();
 
 }  // namespace platform::core

@@ -191,3 +191,14 @@ LONG WinQuerySysValue(HWND, LONG id) {
 }
 
 VOID DosExit(ULONG, ULONG result) { throw ProcessExit{static_cast<int>(result)}; }
+
+int platform::core::RunToExit(void (*programMain)()) {
+    int code = 0;
+    try {
+        programMain();
+    } catch (const ProcessExit& e) {
+        code = e.code;
+    }
+    WinTerminate(1);
+    return code;
+}

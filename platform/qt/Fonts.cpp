@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "core/CodePage437.h"
+#include "qt/FontMatches.h"
+#include "core/Device.h"
 #include "pm/gpi.h"
 
 namespace platform::qt {
@@ -30,15 +32,7 @@ FaceKey KeyFor(const FATTRS& font) {
 }
 
 Face MakeFace(const FaceKey& key) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, key.weight);
-    FcPatternAddBool(pattern, FC_HINTING, FcFalse);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = MatchFont(key.family, key.weight, [](FcPattern* p) { FcPatternAddBool(p, FC_HINTING, FcFalse); });
     Face f;
     f.face = cairo_ft_font_face_create_for_pattern(match ? match : FcPatternCreate());
     if (match) FcPatternDestroy(match);
@@ -109,6 +103,44 @@ double OutlineAdvance(const Face& face, const std::string& utf8) {
     cairo_scaled_font_text_extents(scaled, utf8.c_str(), &te);
     cairo_scaled_font_destroy(scaled);
     return te.x_advance / kReferenceSize;
+}
+
+void QueryFontMetrics(const FATTRS& font, FONTMETRICS& out) {
+    out = FONTMETRICS{};
+    std::memcpy(out.szFacename, font.szFacename, FACESIZE - 1);
+    const Face& face = FaceFor(font);
+    if (IsOutline(font)) {
+        double size = font.lMaxBaselineExt > 0 ? font.lMaxBaselineExt : 12;
+        out.lEmHeight = static_cast<LONG>(std::lround(size));
+        out.lMaxAscender = static_cast<LONG>(std::lround(face.ascent * size));
+        out.lMaxDescender = static_cast<LONG>(std::lround(face.descent * size));
+        out.lMaxBaselineExt = out.lMaxAscender + out.lMaxDescender;
+        out.lAveCharWidth = out.lMaxCharInc = static_cast<LONG>(std::lround(face.monoAdvance * size));
+        return;
+    }
+    double size = FixedPitchSize(font);
+    out.lEmHeight = static_cast<LONG>(std::lround(size));
+    out.lMaxAscender = static_cast<LONG>(std::lround(face.ascent * size));
+    out.lMaxDescender = FixedPitchDescent(font);
+    out.lMaxBaselineExt = font.lMaxBaselineExt;
+    out.lAveCharWidth = out.lMaxCharInc = font.lAveCharWidth;
+}
+
+TextMeasure MeasureFontText(const FATTRS& font, const SIZEF& box, const std::string& text) {
+    const Face& face = FaceFor(font);
+    TextMeasure m;
+    if (IsOutline(font)) {
+        double bx = box.cx / 65536.0, by = box.cy / 65536.0;
+        m.advance = OutlineAdvance(face, Cp437ToPrintableUtf8(text)) * bx;
+        m.ascent = face.ascent * by;
+        m.descent = face.descent * by;
+        return m;
+    }
+    m.advance = static_cast<double>(font.lAveCharWidth) * static_cast<double>(text.size());
+    double size = FixedPitchSize(font);
+    m.ascent = face.ascent * size;
+    m.descent = face.descent * size;
+    return m;
 }
 
 }  // namespace platform::qt

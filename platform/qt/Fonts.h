@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/Backend.h"
 #include "pm/types.h"
 
 namespace platform::qt {
@@ -31,5 +32,9 @@ LONG FixedPitchDescent(const FATTRS& font);
 
 // Advance of an outline text at em size 1 (to be scaled by the character box width).
 double OutlineAdvance(const Face& face, const std::string& utf8);
+
+// The metrics and text extents a backend reports for a font.
+void QueryFontMetrics(const FATTRS& font, FONTMETRICS& out);
+TextMeasure MeasureFontText(const FATTRS& font, const SIZEF& box, const std::string& text);
 
 }  // namespace platform::qt

@@ -75,6 +75,10 @@ CharMessage TranslateKey(const QKeyEvent& e, bool release) {
     if (e.key() == Qt::Key_Delete) ch = -1;
     if (vk) flags |= KC_VIRTUALKEY;
     if (ch >= 0) flags |= KC_CHAR;
+    // A letter under Ctrl carries no character but names its letter, small, so that the program can
+    // tell Ctrl+V from the others.
+    if (!release && ch < 0 && (mods & Qt::ControlModifier) && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
+        ch = 'a' + (e.key() - Qt::Key_A);
     if (release) flags |= KC_KEYUP;
     if (!release && e.isAutoRepeat()) flags |= KC_PREVDOWN;
     auto scan = static_cast<UCHAR>(e.nativeScanCode() & 0xFF);

@@ -1,9 +1,13 @@
 #include "qt/QtBackend.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <cmath>
 #include <cstring>
@@ -59,6 +63,7 @@ bool QtBackend::Initialize(EventSink& events) {
 
 void QtBackend::Terminate() {
     if (box_) delete box_.data();
+    if (chooser_) delete chooser_.data();
     for (auto& [h, f] : frames_) delete f;
     frames_.clear();
     app_.reset();
@@ -139,72 +144,112 @@ LONG QtBackend::ScreenHeight() {
 
 void QtBackend::OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) {
     FrameWidget* parent = Frame(frame);
-    QMessageBox::Icon icon = (style & MB_INFORMATION) == MB_INFORMATION ? QMessageBox::Information : QMessageBox::NoIcon;
-    box_ = new QMessageBox(icon, FromCp437(caption), FromCp437(text), QMessageBox::Ok, parent);
+    const bool yesNo = (style & MB_YESNO) == MB_YESNO;
+    const ULONG icons = style & 0x00F0;
+    QMessageBox::Icon icon = icons == MB_INFORMATION ? QMessageBox::Information
+                             : icons == MB_WARNING   ? QMessageBox::Warning
+                             : icons == MB_QUERY     ? QMessageBox::Question
+                                                     : QMessageBox::NoIcon;
+    box_ = new QMessageBox(icon, FromCp437(caption), FromCp437(text),
+                           yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     box_->setWindowModality(Qt::ApplicationModal);
     box_->setAttribute(Qt::WA_DeleteOnClose, true);
-    QAbstractButton* ok = box_->button(QMessageBox::Ok);
-    box_->setDefaultButton(QMessageBox::Ok);
-    box_->setEscapeButton(ok);
+    // Enter and Space answer with the first button (OK, Yes), Esc with the last (OK, No).
+    QAbstractButton* first = box_->button(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    box_->setDefaultButton(static_cast<QPushButton*>(first));
+    box_->setEscapeButton(box_->button(yesNo ? QMessageBox::No : QMessageBox::Ok));
     boxOpen_ = true;
     QPointer<FrameWidget> owner = parent;
-    QObject::connect(box_, &QDialog::finished, [this, owner] {
+    QMessageBox* box = box_.data();
+    QObject::connect(box_, &QDialog::finished, [this, owner, box, yesNo] {
         if (owner) {
             owner->activateWindow();
             owner->Client()->setFocus(Qt::ActiveWindowFocusReason);
         }
-        BoxClosed();
+        ULONG answer = MBID_OK;
+        if (yesNo) answer = box->clickedButton() == box->button(QMessageBox::Yes) ? MBID_YES : MBID_NO;
+        BoxClosed(answer);
     });
     // A box that goes with its owner never finishes: its loop must end all the same.
-    QObject::connect(box_, &QObject::destroyed, [this] { BoxClosed(); });
+    QObject::connect(box_, &QObject::destroyed, [this, yesNo] { BoxClosed(yesNo ? MBID_NO : MBID_OK); });
     // Shown without a nested loop of Qt's: the core runs the box's loop.
     box_->show();
     box_->activateWindow();
-    ok->setFocus(Qt::ActiveWindowFocusReason);
+    first->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void QtBackend::FontMetrics(const FATTRS& font, FONTMETRICS& out) {
-    out = FONTMETRICS{};
-    std::memcpy(out.szFacename, font.szFacename, FACESIZE - 1);
-    const Face& face = FaceFor(font);
-    if (IsOutline(font)) {
-        double size = font.lMaxBaselineExt > 0 ? font.lMaxBaselineExt : 12;
-        out.lEmHeight = static_cast<LONG>(std::lround(size));
-        out.lMaxAscender = static_cast<LONG>(std::lround(face.ascent * size));
-        out.lMaxDescender = static_cast<LONG>(std::lround(face.descent * size));
-        out.lMaxBaselineExt = out.lMaxAscender + out.lMaxDescender;
-        out.lAveCharWidth = out.lMaxCharInc = static_cast<LONG>(std::lround(face.monoAdvance * size));
-        return;
+void QtBackend::OpenFileChooser(HWND frame, const FileChooserRequest& request) {
+    FrameWidget* parent = Frame(frame);
+    QString suggested = QFile::decodeName(QByteArray::fromStdString(request.suggested));
+    if (!suggested.contains('/')) {
+        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        // A documents folder that is not there yet would leave the chooser nowhere.
+        if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
+        suggested = QDir(documents).filePath(suggested);
     }
-    double size = FixedPitchSize(font);
-    out.lEmHeight = static_cast<LONG>(std::lround(size));
-    out.lMaxAscender = static_cast<LONG>(std::lround(face.ascent * size));
-    out.lMaxDescender = FixedPitchDescent(font);
-    out.lMaxBaselineExt = font.lMaxBaselineExt;
-    out.lAveCharWidth = out.lMaxCharInc = font.lAveCharWidth;
+    chooser_ = new QFileDialog(parent, FromCp437(request.title));
+    chooser_->setAcceptMode(QFileDialog::AcceptSave);
+    chooser_->setFileMode(QFileDialog::AnyFile);
+    // The program asks before it replaces a file, in a box of its own loop; the chooser's own
+    // question would run a nested loop of Qt's.
+    chooser_->setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        chooser_->setOption(QFileDialog::DontUseNativeDialog, true);
+    QStringList filters;
+    for (const std::string& f : request.filters) filters << FromCp437(f);
+    if (!filters.isEmpty()) chooser_->setNameFilters(filters);
+    if (!request.initialFilter.empty()) chooser_->selectNameFilter(FromCp437(request.initialFilter));
+    chooser_->selectFile(suggested);
+    chooser_->setWindowModality(Qt::ApplicationModal);
+    chooser_->setAttribute(Qt::WA_DeleteOnClose, true);
+    chooserOpen_ = true;
+    QPointer<FrameWidget> owner = parent;
+    QFileDialog* chooser = chooser_.data();
+    QObject::connect(chooser_, &QDialog::finished, [this, owner, chooser](int result) {
+        if (owner) {
+            owner->activateWindow();
+            owner->Client()->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        QStringList chosen = chooser->selectedFiles();
+        bool accepted = result == QDialog::Accepted && !chosen.isEmpty();
+        ChooserClosed(accepted, accepted ? QFile::encodeName(chosen.front()).toStdString() : std::string());
+    });
+    QObject::connect(chooser_, &QObject::destroyed, [this] { ChooserClosed(false, {}); });
+    // Shown without a nested loop of Qt's: the core runs the chooser's loop.
+    chooser_->show();
+    chooser_->activateWindow();
 }
+
+std::string QtBackend::ClipboardText() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text().toStdString() : std::string();
+}
+
+double QtBackend::PixelRatio() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s && s->devicePixelRatio() > 0 ? s->devicePixelRatio() : 1.0;
+}
+
+Device* QtBackend::StartFile(const FileDocument& document) { return files_.Start(document, PixelRatio()); }
+bool QtBackend::EndFile(Device* file) { return files_.End(file); }
+void QtBackend::AbortFile(Device* file) { files_.Abort(file); }
+
+void QtBackend::FontMetrics(const FATTRS& font, FONTMETRICS& out) { QueryFontMetrics(font, out); }
 
 TextMeasure QtBackend::MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) {
-    const Face& face = FaceFor(font);
-    TextMeasure m;
-    if (IsOutline(font)) {
-        double bx = box.cx / 65536.0, by = box.cy / 65536.0;
-        m.advance = OutlineAdvance(face, Cp437ToPrintableUtf8(text)) * bx;
-        m.ascent = face.ascent * by;
-        m.descent = face.descent * by;
-        return m;
-    }
-    m.advance = static_cast<double>(font.lAveCharWidth) * static_cast<double>(text.size());
-    double size = FixedPitchSize(font);
-    m.ascent = face.ascent * size;
-    m.descent = face.descent * size;
-    return m;
+    return MeasureFontText(font, box, text);
 }
 
-void QtBackend::BoxClosed() {
+void QtBackend::BoxClosed(ULONG answer) {
     if (!boxOpen_) return;
     boxOpen_ = false;
-    events_->MessageBoxClosed();
+    events_->MessageBoxClosed(answer);
+}
+
+void QtBackend::ChooserClosed(bool accepted, const std::string& path) {
+    if (!chooserOpen_) return;
+    chooserOpen_ = false;
+    events_->FileChooserClosed(accepted, path);
 }
 
 FrameWidget* QtBackend::Frame(HWND frame) const {

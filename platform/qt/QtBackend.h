@@ -3,6 +3,7 @@
 // Qt Widgets; pixels and pages through cairo.
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "core/Backend.h"
+#include "qt/FileDocuments.h"
 #include "qt/Widgets.h"
 
 namespace platform::qt {
@@ -30,6 +32,12 @@ public:
     LONG ScreenWidth() override;
     LONG ScreenHeight() override;
     void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) override;
+    void OpenFileChooser(HWND frame, const FileChooserRequest& request) override;
+    std::string ClipboardText() override;
+    double PixelRatio() override;
+    Device* StartFile(const FileDocument& document) override;
+    bool EndFile(Device* file) override;
+    void AbortFile(Device* file) override;
     void FontMetrics(const FATTRS& font, FONTMETRICS& out) override;
     TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override;
 
@@ -38,15 +46,21 @@ public:
     ClientWidget* Client(HWND client) const;
     // The open message box, or null.
     QMessageBox* Box() const { return boxOpen_ ? box_.data() : nullptr; }
+    // The open file chooser, or null.
+    QFileDialog* Chooser() const { return chooserOpen_ ? chooser_.data() : nullptr; }
 
 private:
-    void BoxClosed();
+    void BoxClosed(ULONG answer);
+    void ChooserClosed(bool accepted, const std::string& path);
 
     std::unique_ptr<QApplication> app_;
     EventSink* events_ = nullptr;
     std::map<HWND, FrameWidget*> frames_;
     QPointer<QMessageBox> box_;
     bool boxOpen_ = false;
+    QPointer<QFileDialog> chooser_;
+    bool chooserOpen_ = false;
+    FileDocuments files_;
 };
 
 QtBackend* Installed();

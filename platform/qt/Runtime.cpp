@@ -31,15 +31,7 @@ namespace pm {
 
 int RunProgram(void (*programMain)()) {
     platform::qt::InstallBackend();
-    int code = 0;
-    try {
-        programMain();
-    } catch (const platform::ProcessExit& e) {
-        code = e.code;
-    }
-    // Whatever the program left open goes now, the windows before the application.
-    WinTerminate(1);
-    return code;
+    return platform::core::RunToExit(programMain);
 }
 
 }  // namespace pm

@@ -27,6 +27,7 @@
 #include "core/Printing.h"
 #include "pm/dev.h"
 #include "qt/CairoDevice.h"
+#include "qt/RecordedPage.h"
 
 namespace platform::qt {
 namespace {
@@ -335,34 +336,8 @@ std::string UserDefault() {
     return {};
 }
 
-// A recording that holds whatever the drawing reaches. Bounded, since cairo 1.16 leaks a copy of an
-// unbounded one painted onto a PDF page; the bounds are where cairo's own coordinates end.
-cairo_surface_t* NewRecording() {
-    constexpr double reach = 4194304;
-    const cairo_rectangle_t extents{-reach, -reach, 2 * reach, 2 * reach};
-    return cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-}
-
-// A document's page. It is recorded first and laid onto the sheet when it ends, so that the
-// drawing can be shrunk to the printable area when it would not fit. The erase that begins a
-// page is the sheet's colour, not part of the drawing.
-class PageDevice final : public CairoDevice {
-public:
-    PageDevice(double width, double height) : CairoDevice(NewRecording(), width, height, PointsPerUnit) {}
-    void Erase(LONG backColor) override {
-        erased_ = true;
-        background_ = ColorRgb(backColor, true);
-    }
-    bool Erased() const { return erased_; }
-    Rgb Background() const { return background_; }
-
-private:
-    bool erased_ = false;
-    Rgb background_{};
-};
-
 struct Document {
-    std::unique_ptr<PageDevice> page;
+    std::unique_ptr<RecordedPage> page;
     std::string path;
     int fd = -1;
     std::string queue, title;
@@ -393,34 +368,14 @@ cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int 
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Where the recorded drawing goes on the sheet: as drawn while its ink lies on the sheet and is no
-// larger than the printable area, else shrunk about the sheet's bottom left just enough and moved
-// the least that brings it inside the printable area. All in points, y down from the top.
-cairo_matrix_t Placement(cairo_surface_t* recording, const Print::QueueInfo& info, double pageW, double pageH) {
-    cairo_matrix_t m;
-    cairo_matrix_init_identity(&m);
-    double x, y, w, h;
-    cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
-    if (w <= 0 || h <= 0) return m;
+// The printable area's margins in points, on the page as it is turned for the plot.
+Margins PrintableMargins(const Print::QueueInfo& info) {
     bool turned = info.width > info.length;
-    double left = PointsFromHundredthsMm(turned ? info.bottom : info.left);
-    double right = PointsFromHundredthsMm(turned ? info.top : info.right);
-    double top = PointsFromHundredthsMm(turned ? info.left : info.top);
-    double bottom = PointsFromHundredthsMm(turned ? info.right : info.bottom);
-    double areaW = pageW - left - right, areaH = pageH - top - bottom;
-    if (areaW <= 0 || areaH <= 0) left = right = top = bottom = 0, areaW = pageW, areaH = pageH;
-    bool onSheet = x >= 0 && y >= 0 && x + w <= pageW && y + h <= pageH;
-    if (onSheet && w <= areaW && h <= areaH) return m;
-    double s = std::min({1.0, areaW / w, areaH / h});
-    // Shrunk about the bottom left: x' = s x, y' = pageH - s (pageH - y).
-    double x0 = s * x, x1 = s * (x + w), y0 = pageH - s * (pageH - y), y1 = pageH - s * (pageH - y - h);
-    auto shift = [](double lo, double hi, double from, double to) {
-        if (lo < from) return from - lo;
-        if (hi > to) return to - hi;
-        return 0.0;
-    };
-    double dx = shift(x0, x1, left, pageW - right), dy = shift(y0, y1, top, pageH - bottom);
-    cairo_matrix_init(&m, s, 0, 0, s, dx, pageH - s * pageH + dy);
+    Margins m;
+    m.left = PointsFromHundredthsMm(turned ? info.bottom : info.left);
+    m.right = PointsFromHundredthsMm(turned ? info.top : info.right);
+    m.top = PointsFromHundredthsMm(turned ? info.left : info.top);
+    m.bottom = PointsFromHundredthsMm(turned ? info.right : info.bottom);
     return m;
 }
 
@@ -428,20 +383,9 @@ cairo_matrix_t Placement(cairo_surface_t* recording, const Print::QueueInfo& inf
 // noted) when it could not be written whole.
 bool WriteSheet(Document& doc) {
     double pageW = doc.page->Width() * PointsPerUnit, pageH = doc.page->Height() * PointsPerUnit;
-    cairo_surface_t* recording = doc.page->Surface();
     cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(WriteToFd, &doc, pageW, pageH);
     cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
-    cairo_t* cr = cairo_create(pdf);
-    if (doc.page->Erased()) {
-        Rgb c = doc.page->Background();
-        cairo_set_source_rgb(cr, c.r, c.g, c.b);
-        cairo_paint(cr);
-    }
-    cairo_matrix_t place = Placement(recording, doc.info, pageW, pageH);
-    cairo_set_matrix(cr, &place);
-    cairo_set_source_surface(cr, recording, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    LayOnto(pdf, 1, *doc.page, pageW, pageH, PrintableMargins(doc.info));
     cairo_surface_finish(pdf);
     bool ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS && doc.error == 0;
     cairo_surface_destroy(pdf);
@@ -514,7 +458,7 @@ public:
         }
         // Portrait whatever the media's stated orientation.
         int width = std::min(info->width, info->length), length = std::max(info->width, info->length);
-        doc->page = std::make_unique<PageDevice>(width / 2540.0 * 96.0, length / 2540.0 * 96.0);
+        doc->page = std::make_unique<RecordedPage>(width / 2540.0 * 96.0, length / 2540.0 * 96.0, PointsPerUnit);
         if (cairo_surface_status(doc->page->Surface()) != CAIRO_STATUS_SUCCESS) {
             NoteFileError("made", ENOMEM);
             Discard(*doc);

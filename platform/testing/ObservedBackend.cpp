@@ -64,9 +64,19 @@ void ObservedBackend::OpenMessageBox(HWND frame, const std::string& text, const 
     inner_->OpenMessageBox(frame, text, caption, style);
 }
 
-void ObservedBackend::MessageBoxClosed() {
+void ObservedBackend::MessageBoxClosed(ULONG answer) {
     box_.reset();
-    events_->MessageBoxClosed();
+    events_->MessageBoxClosed(answer);
+}
+
+void ObservedBackend::OpenFileChooser(HWND frame, const FileChooserRequest& request) {
+    chooserOpen_ = true;
+    inner_->OpenFileChooser(frame, request);
+}
+
+void ObservedBackend::FileChooserClosed(bool accepted, const std::string& path) {
+    chooserOpen_ = false;
+    events_->FileChooserClosed(accepted, path);
 }
 
 }  // namespace platform::testing

@@ -28,6 +28,7 @@ public:
     const std::vector<MenuEntry>* Menu(HWND frame) const;
     const CursorShape* Cursor(HWND client) const;
     const std::optional<OpenBox>& Box() const { return box_; }
+    bool ChooserOpen() const { return chooserOpen_; }
     const Cells* Shown(HWND client) const;
 
     bool Initialize(EventSink& events) override;
@@ -44,6 +45,12 @@ public:
     LONG ScreenWidth() override { return inner_->ScreenWidth(); }
     LONG ScreenHeight() override { return inner_->ScreenHeight(); }
     void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) override;
+    void OpenFileChooser(HWND frame, const FileChooserRequest& request) override;
+    std::string ClipboardText() override { return inner_->ClipboardText(); }
+    double PixelRatio() override { return inner_->PixelRatio(); }
+    Device* StartFile(const FileDocument& document) override { return inner_->StartFile(document); }
+    bool EndFile(Device* file) override { return inner_->EndFile(file); }
+    void AbortFile(Device* file) override { inner_->AbortFile(file); }
     void FontMetrics(const FATTRS& font, FONTMETRICS& out) override { inner_->FontMetrics(font, out); }
     TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override {
         return inner_->MeasureText(font, box, text);
@@ -57,7 +64,8 @@ private:
     void CloseRequested(HWND frame) override { events_->CloseRequested(frame); }
     void FrameStateChanged(HWND frame, FrameState state) override { events_->FrameStateChanged(frame, state); }
     void MenuItemChosen(HWND frame, USHORT id) override { events_->MenuItemChosen(frame, id); }
-    void MessageBoxClosed() override;
+    void MessageBoxClosed(ULONG answer) override;
+    void FileChooserClosed(bool accepted, const std::string& path) override;
 
     std::unique_ptr<Backend> inner_;
     std::function<void()> idle_;
@@ -66,6 +74,7 @@ private:
     std::map<HWND, CursorShape> cursors_;
     std::map<HWND, std::unique_ptr<TextCellDevice>> cells_;
     std::optional<OpenBox> box_;
+    bool chooserOpen_ = false;
 };
 
 }  // namespace platform::testing

@@ -1,8 +1,10 @@
 #include "testing/QtDriver.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <cairo.h>
@@ -63,6 +65,23 @@ bool Lookup(const std::string& name, KeyChord& out) {
     return false;
 }
 
+// The modifiers pressed and not yet released.
+Qt::KeyboardModifiers held = Qt::NoModifier;
+
+// What a key carries with the held modifiers: a letter under Ctrl the control character X11 gives
+// (Ctrl+V: 0x16), under Shift its capital.
+KeyChord WithHeld(KeyChord k) {
+    k.mods |= held;
+    if (k.text.size() == 1 && k.text[0].isLetter() && k.text[0].unicode() < 0x80) {
+        char16_t c = k.text[0].unicode();
+        if (held & Qt::ControlModifier)
+            k.text = QString(QChar(static_cast<char16_t>(c & 0x1F)));
+        else if (held & Qt::ShiftModifier)
+            k.text = k.text.toUpper();
+    }
+    return k;
+}
+
 // The program's one frame.
 FrameWidget* MainFrame() {
     QtBackend* b = Installed();
@@ -83,6 +102,8 @@ void Deliver(const KeyChord& k, bool press, bool autoRepeat) {
     QWidget* target = Target();
     if (!target) return;
     QtBackend* b = Installed();
+    // The chooser takes no keys from a script: only an answer closes it.
+    if (b && b->Chooser()) return;
     bool toBox = b && b->Box();
     // A box closes on Enter, Esc and Space only.
     if (toBox && k.key != Qt::Key_Return && k.key != Qt::Key_Escape && k.key != Qt::Key_Space) return;
@@ -97,7 +118,16 @@ void Deliver(const KeyChord& k, bool press, bool autoRepeat) {
 bool Key(const std::string& name, bool press, bool autoRepeat) {
     KeyChord k;
     if (!Lookup(name, k)) return false;
-    Deliver(k, press, autoRepeat);
+    const Qt::KeyboardModifiers own = k.mods;
+    if (own != Qt::NoModifier) {
+        // A modifier's own press carries it; its release still carries it too, as X11 reports it.
+        if (press) held |= own;
+        k.mods = held;
+        Deliver(k, press, autoRepeat);
+        if (!press) held &= ~own;
+        return true;
+    }
+    Deliver(WithHeld(k), press, autoRepeat);
     return true;
 }
 
@@ -106,7 +136,7 @@ void Character(char32_t ch, bool press) {
     KeyChord k{static_cast<int>(s.toUpper().toUcs4().front()), s, Qt::NoModifier};
     if (ch == U' ') k.key = Qt::Key_Space;
     if (ch == U'\r' || ch == U'\n') k = KeyChord{Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier};
-    Deliver(k, press, false);
+    Deliver(WithHeld(k), press, false);
 }
 
 void Resize(int w, int h) {
@@ -139,7 +169,7 @@ void Close() {
 void ChooseMenuItem(unsigned id) {
     QtBackend* b = Installed();
     FrameWidget* f = MainFrame();
-    if (!f || (b && b->Box())) return;
+    if (!f || (b && (b->Box() || b->Chooser()))) return;
     f->OpenMenu();
     Settle();
     for (QAction* a : f->Menu()->actions()) {
@@ -160,6 +190,31 @@ bool Grab(const std::string& file, int& w, int& h) {
     w = cairo_image_surface_get_width(s);
     h = cairo_image_surface_get_height(s);
     return cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool AnswerFileChooser(const std::string& file) {
+    QtBackend* b = Installed();
+    QFileDialog* chooser = b ? b->Chooser() : nullptr;
+    if (!chooser) return false;
+    if (file.empty()) {
+        chooser->reject();
+    } else {
+        // Typed into the name field whole, as a user types a path there.
+        auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name)
+            name->setText(QString::fromStdString(file));
+        else
+            chooser->selectFile(QString::fromStdString(file));
+        // As the Save button does: accept is a protected slot.
+        QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
+    }
+    Settle();
+    return true;
+}
+
+void SetClipboard(const std::string& text) {
+    if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QString::fromStdString(text));
+    Settle();
 }
 
 void Settle() {

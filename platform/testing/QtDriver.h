@@ -7,6 +7,7 @@
 namespace platform::testing {
 
 // A press or release of a named key (Enter, Esc, F1 … or one UTF-8 character); false for an unknown name.
+// A modifier (Shift, Ctrl, Alt) pressed stays held until its release: the key events between carry it.
 bool Key(const std::string& name, bool press, bool autoRepeat = false);
 // One press carrying the character's text, or its release, which carries none.
 void Character(char32_t ch, bool press);
@@ -21,6 +22,11 @@ void Close();
 void ChooseMenuItem(unsigned id);
 // Writes the client area's image (no cursor overlay) as PNG; w and h are its device pixels.
 bool Grab(const std::string& file, int& w, int& h);
+// While a file chooser is open: the user picks the file (typed whole) and confirms, or with an empty
+// name cancels; false when none is open.
+bool AnswerFileChooser(const std::string& file);
+// The clipboard's text becomes this (UTF-8).
+void SetClipboard(const std::string& text);
 // Lets Qt deliver whatever is pending.
 void Settle();
 

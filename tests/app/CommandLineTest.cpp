@@ -38,7 +38,7 @@ TEST(CommandLine, HelpListsUsageAndEachOptionOnOneLine) {
         EXPECT_EQ(line.ExitCode, 0);
         EXPECT_EQ(line.Error, "");
         EXPECT_EQ(line.Output.rfind("Usage: veltra ", 0), 0u) << line.Output;
-        for (const char* option : {"--help", "--version"}) {
+        for (const char* option : {"--help", "--version", "--export FILE", "--size WxH", "--large"}) {
             int rows = 0;
             std::size_t at = 0;
             while ((at = line.Output.find(option, at)) != std::string::npos) ++rows, ++at;
@@ -84,6 +84,40 @@ TEST(CommandLine, AMistakeIsOneLineOnStandardErrorAndCodeTwo) {
         EXPECT_EQ(line.Error.rfind("veltra: ", 0), 0u) << line.Error;
         EXPECT_NE(line.Error.find(c.named), std::string::npos) << line.Error;
         EXPECT_EQ(line.Error.find('\x1b'), std::string::npos) << "a control character reached the terminal";
+    }
+}
+
+TEST(CommandLine, ExportTakesAFileASizeAndTheLargeLayout) {
+    const struct {
+        std::vector<std::string> args;
+        std::string file;
+        int width, height;
+        bool large;
+    } cases[] = {
+        {{"--export", "plot.pdf"}, "plot.pdf", 1920, 1080, false},
+        {{"--export=a/b.SVG", "--size", "1x16384"}, "a/b.SVG", 1, 16384, false},
+        {{"--size=640X400", "--large", "--export", "p.png"}, "p.png", 640, 400, true},
+        {{"--export", "-.png"}, "-.png", 1920, 1080, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CommandLine line = Read(c.args);
+        EXPECT_TRUE(line.StartWindow);
+        EXPECT_EQ(line.Error, "");
+        EXPECT_EQ(line.ExportFile, c.file);
+        EXPECT_EQ(line.ExportWidth, c.width);
+        EXPECT_EQ(line.ExportHeight, c.height);
+        EXPECT_EQ(line.ExportLarge, c.large);
+    }
+    for (const std::vector<std::string>& wrong :
+         std::vector<std::vector<std::string>>{{"--export"}, {"--export", "p.jpg"}, {"--export", "p.pdf", "--size", "0x1"},
+                                               {"--export", "p.pdf", "--size", "12"}, {"--large"}, {"--size", "9x9"},
+                                               {"--export", "p.pdf", "--large=yes"}, {"--export", ""}}) {
+        SCOPED_TRACE(wrong.back());
+        const CommandLine line = Read(wrong);
+        EXPECT_FALSE(line.StartWindow);
+        EXPECT_EQ(line.ExitCode, 2);
+        EXPECT_EQ(CountLines(line.Error), 1) << line.Error;
     }
 }
 

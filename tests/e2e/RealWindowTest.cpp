@@ -81,6 +81,7 @@ struct Step {
 const std::map<std::string, std::string> KeySyms = {
     {"Left", "Left"},     {"Right", "Right"}, {"Home", "Home"},    {"End", "End"}, {"Backspace", "BackSpace"},
     {"Delete", "Delete"}, {"Esc", "Escape"},  {"Enter", "Return"}, {"F10", "F10"}, {"Down", "Down"},
+    {"Up", "Up"},
 };
 
 std::string DriveScript(const std::vector<Step>& steps) {
@@ -422,6 +423,63 @@ struct QuitCase {
     const char* what;
     std::vector<Step> steps;
 };
+
+TEST(RealWindow, SaveAsWritesThePlotAndTheDisplayGoesOnWhateverTheChooserIsTyped) {
+    Scratch scratch;
+    XSession session(scratch, 1024, 768);
+    START_PROGRAM(session, scratch, program);
+    program.Play({{Step::Type, "5000 300"}, {Step::Key, "Enter"}, {Step::Key, "Enter"}, {Step::Key, "Enter"}});
+    // The plot as shown: its ink, cell by cell, before and after each chooser.
+    std::vector<int> plot;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto client = program.GrabClient();
+            if (!client || WhiteShare(*client) > 0.995) return false;
+            plot = CellInk(*client, 8, 8, {});
+            return true;
+        },
+        milliseconds(8000)));
+    const auto stillThePlot = [&] {
+        return WaitFor(
+            [&] {
+                const auto client = program.GrabClient();
+                return client && CompareCells(CellInk(*client, 8, 8, {}), plot).empty();
+            },
+            milliseconds(5000));
+    };
+    // The menu's last item is About, the one above it Save As.
+    const auto openChooser = [&] {
+        program.Play({{Step::Key, "F10"}, {Step::Key, "Up"}, {Step::Key, "Up"}, {Step::Key, "Enter"}});
+        return session.X({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Save Plot As$"},
+                         milliseconds(10000)).Ok();
+    };
+    const std::string file = (scratch / "saved.pdf").string();
+    ASSERT_TRUE(openChooser()) << program.Log();
+    session.X({"xdotool", "type", "--delay", "20", "--", file});
+    session.X({"xdotool", "key", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(file); }, milliseconds(8000))) << program.Log();
+    EXPECT_TRUE(stillThePlot()) << "the plot display ended with the chooser";
+    const std::string text = support::Run({"pdftotext", file, "-"}).out;
+    EXPECT_NE(text.find("Temperatures"), std::string::npos) << text;
+
+    // Keys typed into the chooser, and Esc that cancels it, reach neither the program nor a file.
+    ASSERT_TRUE(openChooser()) << program.Log();
+    session.X({"xdotool", "type", "--delay", "20", "--", "qx"});
+    session.X({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return !session.X({"xdotool", "search", "--onlyvisible", "--name", "^Save Plot As$"}).Ok();
+        },
+        milliseconds(5000)));
+    EXPECT_TRUE(stillThePlot()) << "a key typed into the chooser ended the plot display";
+    EXPECT_EQ(std::vector<std::string>({"saved.pdf"}), [&] {
+        std::vector<std::string> pdfs;
+        for (const auto& e : fs::directory_iterator(scratch / "")) 
+            if (e.path().extension() == ".pdf") pdfs.push_back(e.path().filename());
+        return pdfs;
+    }());
+    ExpectClosesWithZero(program, session);
+}
 
 TEST(RealWindow, KeysThatEndTheProgramAtThePrompt) {
     const QuitCase cases[] = {

@@ -13,6 +13,7 @@ programs=(
   pdftotext pdfinfo pdftoppm
   hyperfine
   cpack rsvg-convert dpkg-deb dpkg dpkg-shlibdeps desktop-file-validate appstreamcli identify
+  mount umount gnuplot
   /usr/bin/python3
   weston
 )

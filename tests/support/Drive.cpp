@@ -67,6 +67,7 @@ void State() {
     o << "LargePrint: " << Flag(LargePrint) << "\n";
     o << "InsertMode: " << Flag(InsertMode) << "\n";
     o << "MessageBox: " << (observed->Box() ? "open" : "closed") << "\n";
+    o << "FileChooser: " << (observed->ChooserOpen() ? "open" : "closed") << "\n";
     const platform::CursorShape* c = observed->Cursor(ClientWindow);
     if (c && c->exists) {
         o << "Cursor: " << c->x << " " << c->y << " " << c->cx << " " << c->cy << "\n";
@@ -234,6 +235,15 @@ bool Command(const std::string& line) {
         t::Close();
         return true;
     }
+    if (word == "answer") {
+        if (t::AnswerFileChooser(rest)) return true;
+        *out << "error: no file chooser\n";
+        return false;
+    }
+    if (word == "paste") {
+        t::SetClipboard(rest);
+        return false;
+    }
     if (line == "screen") {
         Screen();
     } else if (line == "edit") {
@@ -266,7 +276,9 @@ void EndOfScript() {
         out->flush();
         std::exit(1);
     }
-    if (observed->Box()) {
+    if (observed->ChooserOpen()) {
+        t::AnswerFileChooser("");
+    } else if (observed->Box()) {
         t::Key("Enter", true);
         t::Key("Enter", false);
     } else {

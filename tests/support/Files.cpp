@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <algorithm>
 #include <sstream>
+
+#include "tests/support/Process.h"
 
 namespace support {
 
@@ -18,6 +21,35 @@ std::string Slurp(const std::filesystem::path& path) {
 std::string TempPath(const std::string& name) {
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir && *dir ? dir : "/tmp") + "/veltra-" + std::to_string(getpid()) + "-" + name;
+}
+
+ScratchDir::ScratchDir(const std::string& prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/veltra-" + prefix + "-XXXXXX";
+    if (mkdtemp(tmpl.data())) dir_ = tmpl;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+}
+
+std::vector<std::string> ScratchDir::Names() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_, ec)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+SmallDisk::SmallDisk(const std::string& folder) : folder_(folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    mounted_ = Run({"mount", "-t", "tmpfs", "-o", "size=64k,mode=0777", "tmpfs", folder_}).Ok();
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) Run({"umount", folder_});
 }
 
 }  // namespace support

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -11,5 +12,35 @@ std::string Slurp(const std::filesystem::path& path);
 
 // A scratch file path unique to this process (under TMPDIR, else /tmp).
 std::string TempPath(const std::string& name);
+
+// A fresh folder under TMPDIR (else /tmp), removed with all it holds when the object goes.
+class ScratchDir {
+  public:
+    explicit ScratchDir(const std::string& prefix = "scratch");
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::string Path(const std::string& name = {}) const { return (dir_ / name).string(); }
+    // The names of what the folder holds, hidden ones included, sorted.
+    std::vector<std::string> Names() const;
+
+  private:
+    std::filesystem::path dir_;
+};
+
+// A 64 KiB tmpfs mounted on a folder, so that a write fills the disk half-way; unmounted when the
+// object goes. Mounting needs root: Mounted() says whether it worked.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const std::string& folder);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return mounted_; }
+
+  private:
+    std::string folder_;
+    bool mounted_ = false;
+};
 
 }  // namespace support

@@ -23,6 +23,13 @@ struct Image {
         const unsigned char* p = At(x, y);
         return p[0] + p[1] + p[2] < 3 * 128;
     }
+    // How many pels are dark: the image's ink.
+    int DarkCount() const {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) n += Dark(x, y);
+        return n;
+    }
 };
 
 // The file's pels, any transparency laid over white; an image of 0 × 0 when it cannot be read.

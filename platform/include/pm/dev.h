@@ -6,6 +6,11 @@
 constexpr LONG OD_QUEUED = 2;
 constexpr LONG OD_METAFILE = 6;
 constexpr LONG OD_MEMORY = 8;
+// A device context that writes one document file: DEVOPENSTRUC's pszLogAddress names the file,
+// pszDriverName its type ("PDF", "SVG" or "PNG"), the DRIVDATA's szDeviceName its form: "A4" (a
+// portrait page, 1/96 inch a unit, the drawing shrunk to fit it where it is larger), or
+// "WIDTHxHEIGHT" in pels. The file appears whole at DEVESC_ENDDOC or not at all.
+constexpr LONG OD_FILE = 9;
 constexpr HDC DEV_ERROR = 0;
 constexpr LONG DEV_OK = 1;
 
@@ -27,6 +32,8 @@ constexpr ULONG PMERR_SPL_JOB_REFUSED = 0x4008;
 constexpr ULONG PMERR_SPL_NO_MEDIA = 0x4009;
 constexpr ULONG PMERR_SPL_FILE_ERROR = 0x400A;
 constexpr ULONG PMERR_INV_DRIVER_NAME = 0x400B;
+// A file device context's document that could not be written (its cause in the system's words).
+constexpr ULONG PMERR_FILE_WRITE_FAILED = 0x400C;
 
 HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp);
 LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, PBYTE pbInData, PLONG plOutCount, PBYTE pbOutData);

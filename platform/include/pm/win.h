@@ -105,9 +105,41 @@ constexpr ULONG CURSOR_SETPOS = 0x8000;
 
 // Message box styles and results.
 constexpr ULONG MB_OK = 0x0000;
+constexpr ULONG MB_YESNO = 0x0004;
+constexpr ULONG MB_QUERY = 0x0010;
+constexpr ULONG MB_WARNING = 0x0020;
 constexpr ULONG MB_INFORMATION = 0x0030;
 constexpr ULONG MBID_OK = 1;
+constexpr ULONG MBID_YES = 6;
+constexpr ULONG MBID_NO = 7;
 constexpr ULONG MBID_ERROR = 0xFFFF;
+
+// The standard file dialog.
+constexpr ULONG FDS_CENTER = 0x00000001;
+constexpr ULONG FDS_SAVEAS_DIALOG = 0x00000100;
+constexpr LONG DID_OK = 1;
+constexpr LONG DID_CANCEL = 2;
+// The longest full file name the dialog hands back, its terminating zero included.
+constexpr ULONG CCHMAXPATH = 4096;
+
+struct FILEDLG {
+    ULONG cbSize;
+    ULONG fl;
+    LONG lReturn;           // DID_OK or DID_CANCEL once the dialog ends
+    PCSZ pszTitle;
+    PCSZ pszOKButton;
+    PCSZ* papszITypeList;   // the file types offered, "Name (*.ext)", ending with a null entry
+    PCSZ pszIType;          // the type offered first
+    CHAR szFullFile[CCHMAXPATH];  // in: the suggested name (a bare name lands in the documents folder); out: the chosen one
+};
+using PFILEDLG = FILEDLG*;
+
+// Clipboard formats.
+constexpr ULONG CF_TEXT = 1;
+
+// Code pages for WinCpTranslateString.
+constexpr ULONG CP_437 = 437;
+constexpr ULONG CP_UTF8 = 1208;
 
 // System values.
 constexpr LONG SV_CXSCREEN = 20;
@@ -133,6 +165,19 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle);
+// Runs the dialog modally (a loop of the platform's own); the answer is in pfild->lReturn and szFullFile.
+HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
+
+BOOL WinOpenClipbrd(HAB hab);
+// The clipboard's data in the format, or null: for CF_TEXT a zero-ended code page 437 text (characters
+// without a code page 437 form left out), valid until WinCloseClipbrd.
+PVOID WinQueryClipbrdData(HAB hab, ULONG fmt);
+BOOL WinCloseClipbrd(HAB hab);
+
+// Translates a zero-ended text between code pages into pchDest (at most cchDest bytes, zero included);
+// characters without a form in the target are left out. FALSE when the text does not fit or a code page
+// is unknown.
+BOOL WinCpTranslateString(HAB hab, ULONG cpSrc, PCSZ pszSrc, ULONG cpDst, ULONG cchDest, PCH pchDest);
 
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 BOOL WinEndPaint(HPS hps);

@@ -1,0 +1,106 @@
+#include "app/Export.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/PlotFile.h"
+#include "app/Program.h"
+#include "app/RangeDialog.h"
+#include "app/TemperatureDialog.h"
+#include "console/Console.h"
+#include "console/LineInput.h"
+#include "shared/Shared.h"
+
+std::string ExportFile;
+int ExportWidth = 1920;
+int ExportHeight = 1080;
+bool ExportLarge = false;
+
+namespace {
+
+constexpr std::size_t MaxLine = 255;
+
+[[noreturn]] void Refuse(const std::string& why) {
+    std::fprintf(stderr, "veltra: %s\n", why.c_str());
+    std::fflush(stdout);
+    DosExit(EXIT_PROCESS, 2);
+}
+
+// The next line of standard input in code page 437, as typing it would have given it: characters
+// without a code page 437 form and control characters left out, at most the editor's 255; false at
+// the end of the input.
+bool ReadInputLine(String255& line) {
+    char* raw = nullptr;
+    std::size_t size = 0;
+    ssize_t n = ::getline(&raw, &size, stdin);
+    if (n < 0) {
+        std::free(raw);
+        return false;
+    }
+    std::string utf8(raw, static_cast<std::size_t>(n));
+    std::free(raw);
+    utf8 = utf8.substr(0, utf8.find('\0'));
+    std::string cp437(utf8.size() + 1, '\0');
+    if (!WinCpTranslateString(AnchorBlock, CP_UTF8, utf8.c_str(), CP_437, static_cast<ULONG>(cp437.size()),
+                              cp437.data()))
+        cp437.clear();
+    std::string typed;
+    for (const char* c = cp437.c_str(); *c && typed.size() < MaxLine; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7F) typed.push_back(*c);
+    line = typed;
+    return true;
+}
+
+// The console rows from first up to, not including, last, on standard output in UTF-8.
+void EchoRows(int first, int last) {
+    for (int r = first; r < last; ++r) {
+        const std::string& row = ScreenLines[r].Str();
+        std::string utf8(row.size() * 3 + 1, '\0');
+        if (WinCpTranslateString(AnchorBlock, CP_437, row.c_str(), CP_UTF8, static_cast<ULONG>(utf8.size()),
+                                 utf8.data()))
+            std::printf("%s\n", utf8.c_str());
+    }
+}
+
+}  // namespace
+
+void ExportMain() {
+    AnchorBlock = WinInitialize(0);
+    InitFloatingPoint();
+    const char* type = PlotFileType(ExportFile);
+    if (!type) Refuse("the file's name must end in .pdf, .svg or .png: " + ExportFile);
+
+    CycleStart();
+    String255 line;
+    if (!ReadInputLine(line)) line = "";
+    InputLine = TrimSpaces(line);
+    if (InputLine.Empty() || InputLine[0] == 'Q' || InputLine[0] == 'q')
+        Refuse("there is nothing to plot: the first line of the input holds no temperatures");
+    // The report and its refusals fit the screen's rows: at most ten of each.
+    int first = CursorRow;
+    bool plot = ReportTemperatures();
+    EchoRows(first, CursorRow);
+    if (!plot) Refuse("there is nothing to plot: no temperature is left after the refusals");
+
+    if (!ReadInputLine(line)) line = "";
+    first = CursorRow;
+    bool range = TakeRange(line);
+    EchoRows(first, CursorRow);
+    if (!range) Refuse("the plot range is refused");
+    PreparePlot();
+    std::fflush(stdout);
+
+    ClientWidth = static_cast<std::int16_t>(ExportWidth);
+    ClientHeight = static_cast<std::int16_t>(ExportHeight);
+    TextMode = false;
+    Printing = LargePrint = ExportLarge;
+    char form[32];
+    std::snprintf(form, sizeof form, "%dx%d", ExportWidth, ExportHeight);
+    bool written = WritePlotFile(ExportFile, type, ExportLarge ? "A4" : form);
+    Printing = LargePrint = false;
+    if (!written) {
+        const std::string cause = WriteFailureCause();
+        Refuse("cannot write " + ExportFile + (cause.empty() ? "" : ": " + cause));
+    }
+    DosExit(EXIT_PROCESS, 0);
+}

@@ -1,0 +1,70 @@
+#include "core/FileDevice.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "pm/dev.h"
+
+namespace platform {
+namespace {
+
+constexpr LONG MaxSide = 16384;
+
+// "A4", or "WIDTHxHEIGHT" in pels with each side 1 … 16384.
+bool ReadForm(const std::string& form, FileDocument& doc) {
+    if (form == "A4") {
+        doc.a4 = true;
+        return true;
+    }
+    std::size_t x = form.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= form.size() || form.size() > 11) return false;
+    for (std::size_t i = 0; i < form.size(); ++i)
+        if (i != x && (form[i] < '0' || form[i] > '9')) return false;
+    long w = std::strtol(form.substr(0, x).c_str(), nullptr, 10), h = std::strtol(form.substr(x + 1).c_str(), nullptr, 10);
+    if (w < 1 || w > MaxSide || h < 1 || h > MaxSide) return false;
+    doc.cx = static_cast<LONG>(w);
+    doc.cy = static_cast<LONG>(h);
+    return true;
+}
+
+}  // namespace
+
+HDC OpenFileDc(const DevOpenRequest& request) {
+    if (!request.hasLogAddress || request.logAddress.empty() || !request.hasDriverName || !request.hasDrivData)
+        return DEV_ERROR;
+    const std::string& type = request.driverName;
+    if (type != "PDF" && type != "SVG" && type != "PNG") return DEV_ERROR;
+    DeviceContext dc;
+    dc.type = OD_FILE;
+    dc.file.path = request.logAddress;
+    dc.file.driver = type;
+    const DRIVDATA& data = request.drivData;
+    if (!ReadForm(std::string(data.szDeviceName, strnlen(data.szDeviceName, sizeof data.szDeviceName)), dc.file))
+        return DEV_ERROR;
+    return NewDc(std::move(dc));
+}
+
+LONG FileEscape(DeviceContext& dc, LONG code, const std::string& title) {
+    switch (code) {
+        case DEVESC_STARTDOC:
+            if (dc.device) return DEVESC_ERROR;  // one document at a time
+            dc.file.title = title;
+            dc.device = GetBackend().StartFile(dc.file);
+            return dc.device ? DEV_OK : DEVESC_ERROR;
+        case DEVESC_ENDDOC: {
+            if (!dc.device) return DEVESC_ERROR;
+            Device* file = dc.device;
+            dc.device = nullptr;
+            return GetBackend().EndFile(file) ? DEV_OK : DEVESC_ERROR;
+        }
+        default:
+            return DEVESC_NOTIMPLEMENTED;
+    }
+}
+
+void CloseFileDc(DeviceContext& dc) {
+    if (dc.device) GetBackend().AbortFile(dc.device);
+    dc.device = nullptr;
+}
+
+}  // namespace platform

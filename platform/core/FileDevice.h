@@ -1,0 +1,15 @@
+#pragma once
+// File device contexts (OD_FILE): one document file, written whole at DEVESC_ENDDOC.
+
+#include "core/Backend.h"
+#include "core/DeviceContext.h"
+
+namespace platform {
+
+// A device context for the file the request names, or DEV_ERROR when its type or form is not served.
+HDC OpenFileDc(const DevOpenRequest& request);
+LONG FileEscape(DeviceContext& dc, LONG code, const std::string& title);
+// A document never ended leaves no file.
+void CloseFileDc(DeviceContext& dc);
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+// The standard file dialog: the backend shows its file chooser and the core runs the modal loop
+// until the chooser reports that it closed.
+
+#include <cstring>
+
+#include "core/Backend.h"
+#include "core/Modal.h"
+#include "core/Windows.h"
+#include "pm/win.h"
+
+namespace platform::core {
+namespace {
+
+bool chooserOpen = false;
+bool chooserAccepted = false;
+std::string chosen;
+
+// The longest text taken from a caller's pointer: a missing terminator never runs away.
+constexpr std::size_t MaxText = 4096;
+
+std::string Bounded(PCSZ s) { return s ? std::string(s, strnlen(s, MaxText)) : std::string(); }
+
+}  // namespace
+
+void FileChooserClosed(bool accepted, const std::string& path) {
+    chooserOpen = false;
+    chooserAccepted = accepted;
+    chosen = path;
+}
+
+}  // namespace platform::core
+
+using namespace platform;
+
+HWND WinFileDlg(HWND, HWND owner, PFILEDLG dlg) {
+    if (!dlg || dlg->cbSize != sizeof(FILEDLG) || core::InModalLoop()) return NULLHANDLE;
+    HWND frame = core::FindFrame(owner) ? owner : NULLHANDLE;
+    if (ClientRecord* c = core::FindClient(owner)) frame = c->frame;
+    FileChooserRequest request;
+    request.title = core::Bounded(dlg->pszTitle);
+    if (dlg->papszITypeList)
+        for (PCSZ* type = dlg->papszITypeList; *type && request.filters.size() < 64; ++type)
+            request.filters.push_back(core::Bounded(*type));
+    request.initialFilter = core::Bounded(dlg->pszIType);
+    request.suggested = std::string(dlg->szFullFile, strnlen(dlg->szFullFile, CCHMAXPATH));
+    core::chooserOpen = true;
+    core::chooserAccepted = false;
+    core::chosen.clear();
+    GetBackend().OpenFileChooser(frame, request);
+    core::RunModalLoop(core::chooserOpen);
+    // A name the record cannot hold whole is no answer: a cut one would name another file.
+    if (core::chooserAccepted && !core::chosen.empty() && core::chosen.size() < CCHMAXPATH) {
+        std::memcpy(dlg->szFullFile, core::chosen.c_str(), core::chosen.size() + 1);
+        dlg->lReturn = DID_OK;
+    } else {
+        dlg->lReturn = DID_CANCEL;
+    }
+    return frame ? frame : static_cast<HWND>(1);
+}

@@ -1,0 +1,165 @@
+#include "qt/FileDocuments.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cmath>
+#include <string>
+
+#include "core/Errors.h"
+#include "pm/dev.h"
+#include "pm/gpi.h"
+#include "qt/CairoDevice.h"
+#include "qt/PngFile.h"
+#include "qt/RecordedPage.h"
+
+namespace platform::qt {
+namespace {
+
+constexpr double PointsPerUnit = 72.0 / 96.0;
+// A4 portrait in device units of 1/96 inch.
+constexpr double A4Width = 210.0 / 25.4 * 96.0;
+constexpr double A4Height = 297.0 / 25.4 * 96.0;
+constexpr int MaxImageSide = 16384;
+// What a fitted drawing keeps clear along the sheet's edges: a quarter inch.
+constexpr double SheetMargin = 24;
+
+// The system's words for the error in English, as the other causes are.
+void NoteFileError(int error) {
+    const char* why = strerrordesc_np(error);
+    NoteError(PMERR_FILE_WRITE_FAILED, std::string(why ? why : "Unknown error") + ".");
+}
+
+}  // namespace
+
+struct FileDocuments::Open {
+    FileDocument document;
+    std::string temporary;
+    int fd = -1;
+    int error = 0;  // errno of a failed write
+    cairo_surface_t* sheet = nullptr;  // the file's surface when the device draws into a recording
+    double sheetScale = 1;
+    std::unique_ptr<CairoDevice> device;
+
+    ~Open() {
+        if (sheet) cairo_surface_destroy(sheet);
+        device.reset();
+        if (fd >= 0) ::close(fd);
+        if (!temporary.empty()) ::unlink(temporary.c_str());
+    }
+};
+
+namespace {
+
+cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int length) {
+    auto* open = static_cast<FileDocuments::Open*>(closure);
+    if (WriteAll(open->fd, data, length)) return CAIRO_STATUS_SUCCESS;
+    if (!open->error) open->error = errno ? errno : ENOSPC;
+    return CAIRO_STATUS_WRITE_ERROR;
+}
+
+std::string Folder(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+FileDocuments::FileDocuments() = default;
+FileDocuments::~FileDocuments() = default;
+
+Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
+    auto open = std::make_unique<Open>();
+    open->document = document;
+    std::string folder = Folder(document.path);
+    std::string name = (folder == "/" ? std::string() : folder) + "/.veltra-XXXXXX";
+    open->fd = ::mkstemp(name.data());
+    if (open->fd < 0) {
+        NoteFileError(errno);
+        return nullptr;
+    }
+    open->temporary = name;
+    // The file gets the mode a newly made file would have.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(open->fd, 0666 & ~mask);
+
+    double w = document.a4 ? A4Width : document.cx, h = document.a4 ? A4Height : document.cy;
+    double ratio = pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1;
+    cairo_surface_t* surface = nullptr;
+    double scale = 1;
+    if (document.driver == "PDF") {
+        surface = cairo_pdf_surface_create_for_stream(WriteToFd, open.get(), w * PointsPerUnit, h * PointsPerUnit);
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.title.c_str());
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Veltra");
+        scale = PointsPerUnit;
+    } else if (document.driver == "SVG") {
+        surface = cairo_svg_surface_create_for_stream(WriteToFd, open.get(), w, h);
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    } else if (document.driver == "PNG") {
+        int pw = std::clamp(static_cast<int>(std::ceil(w * ratio)), 1, MaxImageSide);
+        int ph = std::clamp(static_cast<int>(std::ceil(h * ratio)), 1, MaxImageSide);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
+        scale = ratio;
+    } else {
+        return nullptr;
+    }
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        NoteFileError(ENOMEM);
+        return nullptr;
+    }
+    if (document.a4) {
+        open->sheet = surface;
+        open->sheetScale = scale;
+        open->device = std::make_unique<RecordedPage>(w, h, 1);
+    } else {
+        open->device = std::make_unique<CairoDevice>(surface, w, h, scale);
+    }
+    Device* device = open->device.get();
+    open_[device] = std::move(open);
+    return device;
+}
+
+bool FileDocuments::End(Device* device) {
+    auto it = open_.find(device);
+    if (it == open_.end()) return false;
+    std::unique_ptr<Open> open = std::move(it->second);
+    open_.erase(it);
+    auto* drawn = open->device.get();
+    cairo_surface_t* file = open->sheet ? open->sheet : drawn->Surface();
+    if (open->sheet) {
+        const double m = SheetMargin;
+        LayOnto(open->sheet, open->sheetScale, static_cast<RecordedPage&>(*drawn), drawn->Width(), drawn->Height(),
+                Margins{m, m, m, m});
+    }
+    errno = 0;
+    if (open->document.driver == "PNG") {
+        cairo_surface_flush(file);
+        if (!WritePng(open->fd, file)) open->error = errno ? errno : ENOSPC;
+    } else {
+        cairo_surface_finish(file);
+        if (!open->error && cairo_surface_status(file) != CAIRO_STATUS_SUCCESS) open->error = EIO;
+    }
+    int fd = open->fd;
+    open->fd = -1;
+    if (::close(fd) != 0 && !open->error) open->error = errno;
+    if (!open->error && ::rename(open->temporary.c_str(), open->document.path.c_str()) != 0) open->error = errno;
+    if (open->error) {
+        NoteFileError(open->error);
+        return false;  // the temporary file goes with the record
+    }
+    open->temporary.clear();
+    return true;
+}
+
+void FileDocuments::Abort(Device* device) { open_.erase(device); }
+
+}  // namespace platform::qt

@@ -1,0 +1,28 @@
+#pragma once
+// Document files drawn through cairo: a PDF or SVG page (vector, text kept as text) or a PNG image,
+// written to a temporary file in the target's folder and renamed over the target once whole, so a
+// failed write leaves nothing behind. No Qt: the windowless export uses it as the window backend does.
+
+#include <map>
+#include <memory>
+
+#include "core/Backend.h"
+
+namespace platform::qt {
+
+class FileDocuments {
+public:
+    FileDocuments();
+    ~FileDocuments();
+    // pixelRatio: image pixels per pel for PNG files.
+    Device* Start(const FileDocument& document, double pixelRatio);
+    bool End(Device* device);
+    void Abort(Device* device);
+
+    struct Open;
+
+private:
+    std::map<Device*, std::unique_ptr<Open>> open_;
+};
+
+}  // namespace platform::qt

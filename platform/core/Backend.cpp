@@ -20,7 +20,7 @@ public:
     void FrameCommand(HWND, USHORT) override {}
     void SetMenu(HWND, const std::vector<MenuEntry>&) override {}
     Device* ClientDevice(HWND) override { return nullptr; }
-    void ClientUpdate(HWND) override {}
+    void ClientUpdate(HWND, const RECTL&) override {}
     void SetCursor(HWND, const CursorShape&) override {}
     LONG ScreenWidth() override { return 800; }
     LONG ScreenHeight() override { return 800; }

@@ -71,7 +71,8 @@ public:
     virtual void FrameCommand(HWND frame, USHORT sysCommand) = 0;  // restore, minimize, maximize
     virtual void SetMenu(HWND frame, const std::vector<MenuEntry>& items) = 0;
     virtual Device* ClientDevice(HWND client) = 0;
-    virtual void ClientUpdate(HWND client) = 0;  // the image changed: show it
+    // The image changed within these device pels (from the bottom left): show them.
+    virtual void ClientUpdate(HWND client, const RECTL& changed) = 0;
     virtual void SetCursor(HWND client, const CursorShape& cursor) = 0;
     virtual LONG ScreenWidth() = 0;
     virtual LONG ScreenHeight() = 0;

@@ -21,7 +21,7 @@ public:
                    MPFROM2SHORT(static_cast<USHORT>(cx), static_cast<USHORT>(cy)));
         // The window procedure may have destroyed the window meanwhile.
         if (ClientRecord* again = FindClient(client); again && (again->classStyle & CS_SIZEREDRAW))
-            again->invalid = true;
+            again->update.AddAll(cx, cy);
     }
 
     bool Key(HWND client, MPARAM mp1, MPARAM mp2) override {

@@ -31,7 +31,7 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG styl
         if (!core::boxOpen) break;
         if (HWND h = core::FirstInvalid()) {
             WinSendMsg(h, WM_PAINT, nullptr, nullptr);
-            if (ClientRecord* c = core::FindClient(h)) c->invalid = false;
+            if (ClientRecord* c = core::FindClient(h)) c->update.Clear();
             continue;
         }
         GetBackend().Pump(true);

@@ -9,7 +9,9 @@
 
 #include "core/Backend.h"
 #include "core/DeviceContext.h"
+#include "core/DrawnArea.h"
 #include "core/Handles.h"
+#include "core/UpdateRegion.h"
 #include "core/Windows.h"
 #include "pm/win.h"
 
@@ -25,9 +27,9 @@ PresentationSpace& NewPs(HWND window, HDC dc) {
     return ps;
 }
 
-// A window's image changed: the backend shows it.
-void Updated(PresentationSpace& ps) {
-    if (ps.window) GetBackend().ClientUpdate(ps.window);
+// A window's image changed in these device pels: the backend shows them.
+void Updated(PresentationSpace& ps, const RECTL& changed) {
+    if (ps.window && !EmptyRect(changed)) GetBackend().ClientUpdate(ps.window, changed);
 }
 
 bool WindowExists(HWND hwnd) { return core::FindClient(hwnd) || core::FindFrame(hwnd) || core::FindMenu(hwnd); }
@@ -128,8 +130,10 @@ BOOL GpiSetColor(HPS hps, LONG color) {
 BOOL GpiErase(HPS hps) {
     PresentationSpace* ps = FindPs(hps);
     if (!ps) return FALSE;
-    if (Device* d = DeviceOf(*ps)) d->Erase(ps->state.backColor);
-    Updated(*ps);
+    if (Device* d = DeviceOf(*ps)) {
+        d->Erase(ps->state.backColor);
+        Updated(*ps, WholeArea(*d));
+    }
     return TRUE;
 }
 
@@ -194,8 +198,10 @@ LONG GpiCharStringAt(HPS hps, const POINTL* at, LONG count, PCSZ chars) {
     run.color = ps->state.color;
     run.opaque = ps->state.backMix == BM_OVERPAINT;
     run.backColor = ps->state.backColor;
-    if (Device* d = DeviceOf(*ps)) d->Text(run);
-    Updated(*ps);
+    if (Device* d = DeviceOf(*ps)) {
+        d->Text(run);
+        Updated(*ps, TextArea(*d, run));
+    }
     return GPI_OK;
 }
 
@@ -251,8 +257,9 @@ LONG GpiLine(HPS hps, const POINTL* pt) {
         if (ps->figures.empty()) ps->figures.push_back({ps->state.current});
         ps->figures.back().push_back(*pt);
     } else if (Device* d = DeviceOf(*ps)) {
-        d->Line(WorldToDevice(*ps), ps->state.current, *pt, ps->state.color);
-        Updated(*ps);
+        Affine world = WorldToDevice(*ps);
+        d->Line(world, ps->state.current, *pt, ps->state.color);
+        Updated(*ps, LineArea(*d, world, ps->state.current, *pt));
     }
     ps->state.current = *pt;
     return GPI_OK;
@@ -285,9 +292,13 @@ LONG GpiStrokePath(HPS hps, LONG id, ULONG) {
     if (!ps || id != 1 || ps->inPath) return GPI_ERROR;
     if (Device* d = DeviceOf(*ps)) {
         Affine world = WorldToDevice(*ps), page = PageToDevice(*ps);
-        for (const auto& figure : ps->figures)
-            if (figure.size() >= 2) d->StrokePath(world, page, figure, ps->state.geometricWidth, ps->state.color);
-        Updated(*ps);
+        RECTL changed{0, 0, 0, 0};
+        for (const auto& figure : ps->figures) {
+            if (figure.size() < 2) continue;
+            d->StrokePath(world, page, figure, ps->state.geometricWidth, ps->state.color);
+            changed = UnionRect(changed, PathArea(*d, world, page, figure, ps->state.geometricWidth));
+        }
+        Updated(*ps, changed);
     }
     ps->figures.clear();
     return GPI_OK;

@@ -146,7 +146,7 @@ HWND WinCreateStdWindow(HWND parent, ULONG flStyle, ULONG* flags, PCSZ clientCla
     // The shell gives the client its size (WM_SIZE) and the first show invalidates it.
     GetBackend().CreateFrame(frameHandle, clientHandle, (flStyle & WS_VISIBLE) != 0);
     ShowMenu(frameHandle);
-    if (ClientRecord* c = core::FindClient(clientHandle)) c->invalid = true;
+    if (ClientRecord* c = core::FindClient(clientHandle)) c->update.AddAll(c->cx, c->cy);
     return frameHandle;
 }
 

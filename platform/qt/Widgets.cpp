@@ -43,7 +43,7 @@ ClientWidget::ClientWidget(HWND client, EventSink& events, QWidget* parent)
     flash_.setInterval(500);
     QObject::connect(&flash_, &QTimer::timeout, this, [this] {
         flashOn_ = !flashOn_;
-        update();
+        update(CursorRect());
     });
 }
 
@@ -105,8 +105,10 @@ void ClientWidget::resizeEvent(QResizeEvent*) {
     events_.ClientResized(client_, width(), height());
 }
 
-void ClientWidget::paintEvent(QPaintEvent*) {
+void ClientWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    // Only the pels Qt asks for are copied: the raster engine blends within the clip alone.
+    p.setClipRegion(e->region());
     if (device_) {
         cairo_surface_t* s = device_->Surface();
         cairo_surface_flush(s);
@@ -116,15 +118,21 @@ void ClientWidget::paintEvent(QPaintEvent*) {
         image.setDevicePixelRatio(devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0);
         p.drawImage(0, 0, image);
     }
-    if (cursor_.exists && cursor_.shown && flashOn_) {
-        const CursorShape& c = cursor_;
+    if (QRect c = CursorRect(); !c.isEmpty()) {
         // The cursor inverts what lies under it.
         p.setCompositionMode(QPainter::CompositionMode_Difference);
-        p.fillRect(QRect(c.x, height() - c.y - c.cy, c.cx, c.cy), Qt::white);
+        p.fillRect(c, Qt::white);
     }
 }
 
+QRect ClientWidget::CursorRect() const {
+    const CursorShape& c = cursor_;
+    if (!c.exists || !c.shown || !flashOn_) return QRect();
+    return QRect(c.x, height() - c.y - c.cy, c.cx, c.cy);
+}
+
 void ClientWidget::SetCursor(const CursorShape& cursor) {
+    QRect before = CursorRect();
     cursor_ = cursor;
     bool flashing = cursor.exists && cursor.shown && cursor.flashing;
     flashOn_ = true;
@@ -132,7 +140,17 @@ void ClientWidget::SetCursor(const CursorShape& cursor) {
         flash_.start();
     else
         flash_.stop();
-    update();
+    QRect after = CursorRect();
+    if (after != before) {
+        update(before);
+        update(after);
+    }
+}
+
+void ClientWidget::ShowChanged(const RECTL& changed) {
+    QRect r(changed.xLeft, height() - changed.yTop, changed.xRight - changed.xLeft, changed.yTop - changed.yBottom);
+    r &= rect();
+    if (!r.isEmpty()) update(r);
 }
 
 FrameWidget::FrameWidget(HWND frame, HWND client, EventSink& events) : frame_(frame), events_(events) {

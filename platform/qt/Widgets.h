@@ -21,6 +21,8 @@ public:
     HWND Handle() const { return client_; }
     CairoDevice* Device() const { return device_.get(); }
     void SetCursor(const CursorShape& cursor);
+    // The image changed within these pels (from the bottom left): repaint them alone.
+    void ShowChanged(const RECTL& changed);
     // Makes the backing image for a client area of w × h pels.
     void MakeImage(int w, int h);
 
@@ -33,6 +35,9 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    // The cursor's pels, in widget coordinates, or an empty rectangle while it is not drawn.
+    QRect CursorRect() const;
+
     HWND client_;
     EventSink& events_;
     std::unique_ptr<CairoDevice> device_;

@@ -25,11 +25,14 @@ void SetUpPlot() {
     LargePrint = false;
 }
 
+// Arg 0: the normal print; 1: the large one.
 void BM_PrintPlot(benchmark::State& state) {
     SetUpPlot();
+    LargePrint = state.range(0) != 0;
     for (auto _ : state) PrintPlot();
+    LargePrint = false;
 }
-BENCHMARK(BM_PrintPlot)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PrintPlot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The lookup and open alone (profile from CUPS, queue check), without a document.
 void BM_OpenDefaultPrinter(benchmark::State& state) {

@@ -2,16 +2,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/CodePage437.h"
 #include "pm/gpi.h"
@@ -31,7 +34,60 @@ QString MenuText(const std::string& text) {
     return s;
 }
 
+// Platforms whose raster backing store is one QImage that lives until the window's size changes: cairo may
+// draw there between paints. (Wayland's, for one, hands out a new buffer for each frame.)
+bool StoreHoldsItsImage() {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("xcb") || name == QLatin1String("offscreen");
+}
+
+// The image's pels, row by row, into another of the same size.
+void CopyPixels(const uchar* from, qsizetype fromStride, uchar* to, qsizetype toStride, int width, int height) {
+    for (int y = 0; y < height; ++y)
+        std::memcpy(to + y * toStride, from + y * fromStride, static_cast<std::size_t>(width) * 4);
+}
+
 }  // namespace
+
+// A write to the store's pels outside Qt's own paints.
+struct ClientWidget::StorePaint {
+    explicit StorePaint(ClientWidget& w) : w(w) { w.BeginStorePaint(); }
+    ~StorePaint() { w.backingStore()->endPaint(); }
+    ClientWidget& w;
+};
+
+// The client's drawing device: around each call on the store's pels, the cursor is taken out of them.
+class ClientWidget::Image final : public CairoDevice {
+public:
+    Image(ClientWidget& owner, cairo_surface_t* surface, double width, double height, double scale)
+        : CairoDevice(surface, width, height, scale), owner_(owner) {}
+
+    void Erase(LONG backColor) override {
+        Drawing d(owner_);
+        CairoDevice::Erase(backColor);
+    }
+    void Line(const Affine& toDevice, POINTL a, POINTL b, LONG color) override {
+        Drawing d(owner_);
+        CairoDevice::Line(toDevice, a, b, color);
+    }
+    void StrokePath(const Affine& toDevice, const Affine& pageToDevice, const std::vector<POINTL>& points, LONG width,
+                    LONG color) override {
+        Drawing d(owner_);
+        CairoDevice::StrokePath(toDevice, pageToDevice, points, width, color);
+    }
+    void Text(const TextRun& run) override {
+        Drawing d(owner_);
+        CairoDevice::Text(run);
+    }
+
+private:
+    struct Drawing {
+        explicit Drawing(ClientWidget& w) : w(w) { w.BeginDraw(); }
+        ~Drawing() { w.EndDraw(); }
+        ClientWidget& w;
+    };
+    ClientWidget& owner_;
+};
 
 ClientWidget::ClientWidget(HWND client, EventSink& events, QWidget* parent)
     : QWidget(parent), client_(client), events_(events) {
@@ -42,8 +98,10 @@ ClientWidget::ClientWidget(HWND client, EventSink& events, QWidget* parent)
     setMinimumSize(0, 0);
     flash_.setInterval(500);
     QObject::connect(&flash_, &QTimer::timeout, this, [this] {
+        QRect before = CursorRect();
         flashOn_ = !flashOn_;
-        update(CursorRect());
+        SyncCursor();
+        update(before | CursorRect());
     });
 }
 
@@ -57,8 +115,142 @@ void ClientWidget::MakeImage(int w, int h) {
     if (w <= 0) pw = 1;
     if (h <= 0) ph = 1;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
-    device_ = std::make_unique<CairoDevice>(surface, w, h, dpr);
+    // A new size starts on an image of the widget's own; the next paint moves it into the store.
+    attached_ = false;
+    cursorInStore_ = QRect();
+    device_ = std::make_unique<Image>(*this, surface, w, h, dpr);
     device_->Erase(CLR_WHITE);
+}
+
+CairoDevice* ClientWidget::Device() {
+    // A store that changed under the client (its image made anew) no longer holds its pels.
+    if (attached_ && !StoreIntact()) {
+        Detach(false);
+        // The program repaints what was lost, as after a size change; not from inside its drawing call.
+        QMetaObject::invokeMethod(
+            this, [this] { events_.ClientResized(client_, width(), height()); }, Qt::QueuedConnection);
+    }
+    return device_.get();
+}
+
+QImage* ClientWidget::StoreImage(StorePlace& place) const {
+    if (!device_ || !StoreHoldsItsImage() || width() <= 0 || height() <= 0) return nullptr;
+    QBackingStore* store = backingStore();
+    QPaintDevice* pd = store ? store->paintDevice() : nullptr;
+    if (!pd || pd->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(pd);
+    // cairo's RGB24 is Qt's RGB32: the same 32-bit xRGB pels.
+    double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != dpr) return nullptr;
+    QPointF at = QPointF(mapTo(window(), QPoint(0, 0))) * dpr;
+    if (at.x() != std::floor(at.x()) || at.y() != std::floor(at.y())) return nullptr;
+    cairo_surface_t* own = device_->Surface();
+    QRect inStore(at.toPoint(), QSize(cairo_image_surface_get_width(own), cairo_image_surface_get_height(own)));
+    if (!image->rect().contains(inStore)) return nullptr;
+    place.bits = image->constBits();
+    place.size = image->size();
+    place.stride = image->bytesPerLine();
+    place.at = inStore.topLeft();
+    return image;
+}
+
+bool ClientWidget::StoreIntact() const {
+    StorePlace now;
+    return StoreImage(now) && now.bits == place_.bits && now.size == place_.size && now.stride == place_.stride &&
+           now.at == place_.at;
+}
+
+QImage ClientWidget::StoreView() const {
+    cairo_surface_t* s = device_->Surface();
+    // The bits are the store's; the view only writes through them.
+    auto* bits = const_cast<uchar*>(place_.bits) + place_.at.y() * place_.stride + place_.at.x() * 4;
+    QImage view(bits, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), place_.stride,
+                QImage::Format_RGB32);
+    view.setDevicePixelRatio(devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0);
+    return view;
+}
+
+bool ClientWidget::Attach() {
+    StorePlace place;
+    QImage* store = isVisible() ? StoreImage(place) : nullptr;
+    if (!store) return false;
+    cairo_surface_t* own = device_->Surface();
+    cairo_surface_flush(own);
+    uchar* bits = store->bits() + place.at.y() * place.stride + place.at.x() * 4;
+    // bits() may detach a shared image: take the place after it.
+    place.bits = store->constBits();
+    const int w = cairo_image_surface_get_width(own), h = cairo_image_surface_get_height(own);
+    CopyPixels(cairo_image_surface_get_data(own), cairo_image_surface_get_stride(own), bits, place.stride, w, h);
+    device_->Retarget(
+        cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_RGB24, w, h, static_cast<int>(place.stride)));
+    place_ = place;
+    attached_ = true;
+    cursorInStore_ = QRect();
+    SyncCursor();
+    return true;
+}
+
+void ClientWidget::Detach(bool keepPixels) {
+    cairo_surface_t* shared = device_->Surface();
+    const int w = cairo_image_surface_get_width(shared), h = cairo_image_surface_get_height(shared);
+    cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (keepPixels) {
+        if (!cursorInStore_.isEmpty()) FlipCursor(cursorInStore_);
+        cairo_surface_flush(shared);
+        cairo_surface_flush(own);
+        CopyPixels(cairo_image_surface_get_data(shared), cairo_image_surface_get_stride(shared),
+                   cairo_image_surface_get_data(own), cairo_image_surface_get_stride(own), w, h);
+        cairo_surface_mark_dirty(own);
+    }
+    attached_ = false;
+    cursorInStore_ = QRect();
+    device_->Retarget(own);
+    if (!keepPixels) device_->Erase(CLR_WHITE);
+}
+
+void ClientWidget::FlipCursor(const QRect& r) {
+    StorePaint paint(*this);
+    QImage view = StoreView();
+    QPainter p(&view);
+    p.setCompositionMode(QPainter::CompositionMode_Difference);
+    p.fillRect(r, Qt::white);
+}
+
+void ClientWidget::SyncCursor() {
+    if (!attached_) return;
+    QRect want = CursorRect();
+    if (want == cursorInStore_) return;
+    if (!cursorInStore_.isEmpty()) FlipCursor(cursorInStore_);
+    if (!want.isEmpty()) FlipCursor(want);
+    cursorInStore_ = want;
+}
+
+void ClientWidget::BeginDraw() {
+    if (!attached_) return;
+    // Writes to the store go between its beginPaint and endPaint, as a paint's do, so the platform
+    // knows which pels to send on.
+    BeginStorePaint();
+    if (!cursorInStore_.isEmpty()) FlipCursor(cursorInStore_);
+    cursorInStore_ = QRect();
+}
+
+void ClientWidget::EndDraw() {
+    if (!attached_) return;
+    cairo_surface_flush(device_->Surface());
+    SyncCursor();
+    backingStore()->endPaint();
+}
+
+void ClientWidget::BeginStorePaint() {
+    backingStore()->beginPaint(QRegion(QRect(mapTo(window(), QPoint(0, 0)), size())));
+}
+
+void ClientWidget::ReadImage(const std::function<void(cairo_surface_t*)>& read) {
+    if (!device_) return;
+    BeginDraw();
+    cairo_surface_flush(device_->Surface());
+    read(device_->Surface());
+    EndDraw();
 }
 
 bool ClientWidget::event(QEvent* e) {
@@ -107,8 +299,19 @@ void ClientWidget::resizeEvent(QResizeEvent*) {
 
 void ClientWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    QBackingStore* store = backingStore();
+    const bool intoStore = store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
+    // Painting into the store that cairo draws in: its pels, the cursor's included, are there already.
+    if (intoStore && attached_ && StoreIntact()) return;
+    if (intoStore && attached_) Device();  // the store was made anew: start over on an image of our own
+    if (intoStore && Attach()) return;
     // Only the pels Qt asks for are copied: the raster engine blends within the clip alone.
     p.setClipRegion(e->region());
+    if (attached_ && StoreIntact()) {
+        // Rendered elsewhere (a grab): the store's pels, which hold the cursor as shown.
+        p.drawImage(0, 0, StoreView());
+        return;
+    }
     if (device_) {
         cairo_surface_t* s = device_->Surface();
         cairo_surface_flush(s);
@@ -141,10 +344,20 @@ void ClientWidget::SetCursor(const CursorShape& cursor) {
     else
         flash_.stop();
     QRect after = CursorRect();
+    SyncCursor();
     if (after != before) {
         update(before);
         update(after);
     }
+}
+
+void ClientWidget::moveEvent(QMoveEvent*) {
+    // The client's pels move within the store: cairo takes them along until the next paint.
+    if (attached_) Detach(StoreIntact());
+}
+
+void ClientWidget::hideEvent(QHideEvent*) {
+    if (attached_) Detach(StoreIntact());
 }
 
 void ClientWidget::ShowChanged(const RECTL& changed) {

@@ -1,15 +1,16 @@
 // The window repaints only what changed: after every step of a session (typing, editing keys, the cursor's moves,
-// a resize, the plot and back), the pixels Qt shows for the client equal those a full repaint gives, and a typed
-// character repaints a few cells' rows, not the window. The program runs in this process under the driver, on
-// Qt's offscreen platform, whose screen grab reads the window's backing store: what the window shows.
+// a resize, the plot and back), the pels the window shows (its backing store) equal those a full repaint gives and
+// the drawn image with the cursor inverted over it, and a typed character repaints a few cells' rows, not the
+// window. The program runs in this process under the driver, on the platform VELTRA_REPAINT_PLATFORM names:
+// offscreen, where cairo draws straight into the backing store, or minimal, where each paint copies the image.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QPaintEvent>
-#include <QScreen>
 #include <QWidget>
+#include <cairo.h>
 
 #include <cstdlib>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "core/Windows.h"
 #include "qt/QtBackend.h"
 #include "shared/Shared.h"
 #include "tests/support/Drive.h"
@@ -60,16 +62,40 @@ protected:
     }
 };
 
-QWidget* ClientWidget() {
+platform::qt::ClientWidget* ClientWidget() {
     auto* backend = platform::qt::Installed();
     return backend ? backend->Client(ClientWindow) : nullptr;
 }
 
-// The client area as the window shows it now.
+// The client area as the window shows it now: its part of the backing store.
 QImage Shown(QWidget* client) {
     QWidget* top = client->window();
+    QBackingStore* store = top->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return QImage();
     QPoint at = client->mapTo(top, QPoint(0, 0));
-    return top->screen()->grabWindow(top->winId(), at.x(), at.y(), client->width(), client->height()).toImage();
+    return static_cast<QImage*>(device)->copy(QRect(at, client->size())).convertToFormat(QImage::Format_RGB32);
+}
+
+// The image the program drew, without the cursor.
+QImage Drawn(platform::qt::ClientWidget* client) {
+    QImage drawn;
+    client->ReadImage([&](cairo_surface_t* s) {
+        drawn = QImage(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+                       cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s), QImage::Format_RGB32)
+                    .copy();
+    });
+    return drawn;
+}
+
+// The text cursor's pels in widget coordinates, or an empty rectangle when it is not shown.
+QRect CursorCells(QWidget* client) {
+    const platform::ClientRecord* c = platform::core::FindClient(ClientWindow);
+    if (!c || !c->cursor.exists || !c->cursor.shown) return QRect();
+    const platform::CursorModel& m = c->cursor;
+    const LONG cx = m.cx > 0 ? m.cx : platform::NominalCursorThickness;
+    const LONG cy = m.cy > 0 ? m.cy : platform::NominalCursorThickness;
+    return QRect(m.x, client->height() - m.y - cy, cx, cy);
 }
 
 struct Step {
@@ -78,7 +104,7 @@ struct Step {
 };
 
 TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", VELTRA_REPAINT_PLATFORM, 1);
     const std::vector<Step> steps = {
         {"type 5"},       {"type 0", true}, {"type 0", true}, {"type 0", true}, {"key Left"},  {"key Left"},
         {"key Home"},     {"type 1", true}, {"key Insert"},   {"type 2", true}, {"key Delete"}, {"key End"},
@@ -92,7 +118,7 @@ TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
     int checks = 0, compared = 0;
     auto check = [&](const std::string& done) {
         ++checks;
-        QWidget* client = ClientWidget();
+        platform::qt::ClientWidget* client = ClientWidget();
         if (!client || !client->isVisible() || client->width() == 0 || client->height() == 0) return;
         if (watched != client) {
             client->installEventFilter(&log);
@@ -109,16 +135,31 @@ TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
         }
         log.painted = QRegion();
         QImage partial = Shown(client);
+        QImage drawn = Drawn(client);
         client->repaint();
         QImage full = Shown(client);
         log.painted = QRegion();
-        ASSERT_EQ(partial.size(), full.size());
         ASSERT_FALSE(partial.isNull());
-        int differing = 0;
+        ASSERT_EQ(partial.size(), full.size());
+        ASSERT_EQ(partial.size(), drawn.size());
+        // Shown against drawn: equal, or inverted under the cursor (all of it, or none while it flashes off).
+        const QRect cursor = CursorCells(client);
+        int repainted = 0, wrong = 0, inverted = 0;
         for (int y = 0; y < full.height(); ++y)
-            for (int x = 0; x < full.width(); ++x)
-                if (partial.pixel(x, y) != full.pixel(x, y)) ++differing;
-        EXPECT_EQ(differing, 0) << "pels that a full repaint changes";
+            for (int x = 0; x < full.width(); ++x) {
+                const QRgb shown = partial.pixel(x, y), image = drawn.pixel(x, y);
+                if (shown != full.pixel(x, y)) ++repainted;
+                if (shown == image) continue;
+                if (cursor.contains(x, y) && (shown & 0xFFFFFF) == (~image & 0xFFFFFF))
+                    ++inverted;
+                else
+                    ++wrong;
+            }
+        EXPECT_EQ(repainted, 0) << "pels that a full repaint changes";
+        EXPECT_EQ(wrong, 0) << "pels that show neither the image nor the cursor over it";
+        if (inverted != 0) {
+            EXPECT_EQ(inverted, cursor.width() * cursor.height()) << "a cursor shown in part";
+        }
         ++compared;
     };
     CheckedScript script(lines, check);

@@ -1,7 +1,7 @@
 // The window repaints only what changed: after every step of a session (typing, editing keys, the cursor's moves,
 // a resize, the plot and back), the pels the window shows (its backing store) equal those a full repaint gives and
-// the drawn image with the cursor inverted over it, and a typed character repaints a few cells' rows, not the
-// window. The program runs in this process under the driver, on the platform VELTRA_REPAINT_PLATFORM names:
+// those of a shadow image that every drawing call also went to, with the cursor inverted over it; and a typed
+// character repaints a few cells' rows, not the window. The program runs in this process under the driver, on the platform VELTRA_REPAINT_PLATFORM names:
 // offscreen, where cairo draws straight into the backing store, or minimal, where each paint copies the image.
 
 #include <gtest/gtest.h>
@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "core/Backend.h"
 #include "core/Windows.h"
+#include "qt/CairoDevice.h"
 #include "qt/QtBackend.h"
 #include "shared/Shared.h"
 #include "tests/support/Drive.h"
@@ -50,6 +52,101 @@ private:
     std::string current_;
 };
 
+// Draws on the client's device and on a shadow image alike.
+class Tee final : public platform::Device {
+public:
+    platform::Device* real = nullptr;
+    platform::Device* shadow = nullptr;
+
+    double Width() const override { return real->Width(); }
+    double Height() const override { return real->Height(); }
+    void Erase(LONG backColor) override {
+        real->Erase(backColor);
+        shadow->Erase(backColor);
+    }
+    void Line(const platform::Affine& toDevice, POINTL a, POINTL b, LONG color) override {
+        real->Line(toDevice, a, b, color);
+        shadow->Line(toDevice, a, b, color);
+    }
+    void StrokePath(const platform::Affine& toDevice, const platform::Affine& pageToDevice,
+                    const std::vector<POINTL>& points, LONG width, LONG color) override {
+        real->StrokePath(toDevice, pageToDevice, points, width, color);
+        shadow->StrokePath(toDevice, pageToDevice, points, width, color);
+    }
+    void Text(const platform::TextRun& run) override {
+        real->Text(run);
+        shadow->Text(run);
+    }
+    void ModelTransformSet(const MATRIXLF& m) override { real->ModelTransformSet(m); }
+};
+
+// Installed around the driver's backend once the window is up: the main client's drawing also goes to a shadow
+// image of the same size, which starts as the window's image and, like it, starts white after each size change.
+class ShadowBackend final : public platform::Backend {
+public:
+    explicit ShadowBackend(std::unique_ptr<platform::Backend> inner) : inner_(std::move(inner)) {}
+
+    // The shadow for the client's image as it is now: made anew, white, when the size changed.
+    platform::qt::CairoDevice& Shadow(platform::qt::ClientWidget& client) {
+        cairo_surface_t* image = client.Device()->Surface();
+        const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+        if (!shadow_ || cairo_image_surface_get_width(shadow_->Surface()) != w ||
+            cairo_image_surface_get_height(shadow_->Surface()) != h ||
+            shadow_->Width() != client.Device()->Width() || shadow_->Height() != client.Device()->Height()) {
+            shadow_ = std::make_unique<platform::qt::CairoDevice>(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h),
+                                                                  client.Device()->Width(),
+                                                                  client.Device()->Height(), 1.0);
+            shadow_->Erase(CLR_WHITE);
+        }
+        return *shadow_;
+    }
+    // The first shadow copies what the image holds when the backend goes in.
+    void StartFrom(platform::qt::ClientWidget& client) {
+        platform::qt::CairoDevice& s = Shadow(client);
+        client.ReadImage([&](cairo_surface_t* image) {
+            cairo_t* cr = cairo_create(s.Surface());
+            cairo_set_source_surface(cr, image, 0, 0);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+        });
+    }
+
+    bool Initialize(platform::EventSink& events) override { return inner_->Initialize(events); }
+    void Terminate() override { inner_->Terminate(); }
+    void Pump(bool wait) override { inner_->Pump(wait); }
+    void CreateFrame(HWND frame, HWND client, bool visible) override { inner_->CreateFrame(frame, client, visible); }
+    void SetTitle(HWND frame, const std::string& text) override { inner_->SetTitle(frame, text); }
+    void DestroyFrame(HWND frame) override { inner_->DestroyFrame(frame); }
+    void FrameCommand(HWND frame, USHORT command) override { inner_->FrameCommand(frame, command); }
+    void SetMenu(HWND frame, const std::vector<platform::MenuEntry>& items) override { inner_->SetMenu(frame, items); }
+    platform::Device* ClientDevice(HWND client) override {
+        platform::Device* real = inner_->ClientDevice(client);
+        auto* qt = platform::qt::Installed();
+        platform::qt::ClientWidget* widget = qt ? qt->Client(client) : nullptr;
+        if (!real || client != ClientWindow || !widget) return real;
+        tee_.real = real;
+        tee_.shadow = &Shadow(*widget);
+        return &tee_;
+    }
+    void ClientUpdate(HWND client, const RECTL& changed) override { inner_->ClientUpdate(client, changed); }
+    void SetCursor(HWND client, const platform::CursorShape& cursor) override { inner_->SetCursor(client, cursor); }
+    LONG ScreenWidth() override { return inner_->ScreenWidth(); }
+    LONG ScreenHeight() override { return inner_->ScreenHeight(); }
+    void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) override {
+        inner_->OpenMessageBox(frame, text, caption, style);
+    }
+    void FontMetrics(const FATTRS& font, FONTMETRICS& out) override { inner_->FontMetrics(font, out); }
+    platform::TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override {
+        return inner_->MeasureText(font, box, text);
+    }
+
+private:
+    std::unique_ptr<platform::Backend> inner_;
+    std::unique_ptr<platform::qt::CairoDevice> shadow_;
+    Tee tee_;
+};
+
 // Collects the regions Qt asks the client to paint.
 class PaintLog final : public QObject {
 public:
@@ -77,15 +174,11 @@ QImage Shown(QWidget* client) {
     return static_cast<QImage*>(device)->copy(QRect(at, client->size())).convertToFormat(QImage::Format_RGB32);
 }
 
-// The image the program drew, without the cursor.
-QImage Drawn(platform::qt::ClientWidget* client) {
-    QImage drawn;
-    client->ReadImage([&](cairo_surface_t* s) {
-        drawn = QImage(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
-                       cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s), QImage::Format_RGB32)
-                    .copy();
-    });
-    return drawn;
+QImage Copy(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    return QImage(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                  cairo_image_surface_get_stride(s), QImage::Format_RGB32)
+        .copy();
 }
 
 // The text cursor's pels in widget coordinates, or an empty rectangle when it is not shown.
@@ -115,6 +208,7 @@ TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
     for (const Step& s : steps) lines.push_back(s.command);
     PaintLog log;
     QWidget* watched = nullptr;
+    ShadowBackend* shadow = nullptr;
     int checks = 0, compared = 0;
     auto check = [&](const std::string& done) {
         ++checks;
@@ -123,6 +217,12 @@ TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
         if (watched != client) {
             client->installEventFilter(&log);
             watched = client;
+        }
+        if (!shadow) {
+            auto installed = std::make_unique<ShadowBackend>(platform::TakeBackend());
+            shadow = installed.get();
+            shadow->StartFrom(*client);
+            platform::SetBackend(std::move(installed));
         }
         SCOPED_TRACE("after: " + done);
         for (const Step& s : steps) {
@@ -135,14 +235,15 @@ TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
         }
         log.painted = QRegion();
         QImage partial = Shown(client);
-        QImage drawn = Drawn(client);
+        QImage drawn = Copy(shadow->Shadow(*client).Surface());
         client->repaint();
         QImage full = Shown(client);
         log.painted = QRegion();
         ASSERT_FALSE(partial.isNull());
         ASSERT_EQ(partial.size(), full.size());
         ASSERT_EQ(partial.size(), drawn.size());
-        // Shown against drawn: equal, or inverted under the cursor (all of it, or none while it flashes off).
+        // Shown against what was drawn: equal, or inverted under the cursor (all of it, or none while it flashes
+        // off).
         const QRect cursor = CursorCells(client);
         int repainted = 0, wrong = 0, inverted = 0;
         for (int y = 0; y < full.height(); ++y)

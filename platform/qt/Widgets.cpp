@@ -114,23 +114,44 @@ void ClientWidget::MakeImage(int w, int h) {
     int ph = std::clamp(static_cast<int>(std::ceil(h * dpr)), 1, kMaxImageSide);
     if (w <= 0) pw = 1;
     if (h <= 0) ph = 1;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
-    // A new size starts on an image of the widget's own; the next paint moves it into the store.
     attached_ = false;
     cursorInStore_ = QRect();
+    pels_ = QSize(pw, ph);
+    // A shown window's new size waits, white and without pels of its own, for the paint that follows
+    // the size change to move it into the store (so its pels never exist twice); elsewhere it is an
+    // image of the widget's own.
+    whitePending_ = isVisible() && StoreHoldsItsImage();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, whitePending_ ? 1 : pw,
+                                                          whitePending_ ? 1 : ph);
     device_ = std::make_unique<Image>(*this, surface, w, h, dpr);
-    device_->Erase(CLR_WHITE);
+    if (!whitePending_) device_->Erase(CLR_WHITE);
+}
+
+void ClientWidget::Materialize(bool tryStore) {
+    if (!whitePending_) return;
+    // The paint that moves the image into the store, now rather than later; else pels of its own.
+    if (tryStore) repaint();
+    if (!whitePending_) return;
+    whitePending_ = false;
+    device_->Retarget(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pels_.width(), pels_.height()));
+    device_->CairoDevice::Erase(CLR_WHITE);
 }
 
 CairoDevice* ClientWidget::Device() {
-    // A store that changed under the client (its image made anew) no longer holds its pels.
-    if (attached_ && !StoreIntact()) {
-        Detach(false);
-        // The program repaints what was lost, as after a size change; not from inside its drawing call.
-        QMetaObject::invokeMethod(
-            this, [this] { events_.ClientResized(client_, width(), height()); }, Qt::QueuedConnection);
-    }
+    Materialize(true);
+    CheckStore();
     return device_.get();
+}
+
+bool ClientWidget::CheckStore() {
+    if (!attached_) return false;
+    if (StoreIntact()) return true;
+    // A store made anew or gone (the window destroyed) no longer holds the client's pels.
+    Detach(false);
+    // The program repaints what was lost, as after a size change; not from inside its drawing call.
+    QMetaObject::invokeMethod(
+        this, [this] { events_.ClientResized(client_, width(), height()); }, Qt::QueuedConnection);
+    return false;
 }
 
 QImage* ClientWidget::StoreImage(StorePlace& place) const {
@@ -144,8 +165,7 @@ QImage* ClientWidget::StoreImage(StorePlace& place) const {
     if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != dpr) return nullptr;
     QPointF at = QPointF(mapTo(window(), QPoint(0, 0))) * dpr;
     if (at.x() != std::floor(at.x()) || at.y() != std::floor(at.y())) return nullptr;
-    cairo_surface_t* own = device_->Surface();
-    QRect inStore(at.toPoint(), QSize(cairo_image_surface_get_width(own), cairo_image_surface_get_height(own)));
+    QRect inStore(at.toPoint(), pels_);
     if (!image->rect().contains(inStore)) return nullptr;
     place.bits = image->constBits();
     place.size = image->size();
@@ -161,11 +181,9 @@ bool ClientWidget::StoreIntact() const {
 }
 
 QImage ClientWidget::StoreView() const {
-    cairo_surface_t* s = device_->Surface();
     // The bits are the store's; the view only writes through them.
     auto* bits = const_cast<uchar*>(place_.bits) + place_.at.y() * place_.stride + place_.at.x() * 4;
-    QImage view(bits, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), place_.stride,
-                QImage::Format_RGB32);
+    QImage view(bits, pels_.width(), pels_.height(), place_.stride, QImage::Format_RGB32);
     view.setDevicePixelRatio(devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0);
     return view;
 }
@@ -174,15 +192,19 @@ bool ClientWidget::Attach() {
     StorePlace place;
     QImage* store = isVisible() ? StoreImage(place) : nullptr;
     if (!store) return false;
-    cairo_surface_t* own = device_->Surface();
-    cairo_surface_flush(own);
     uchar* bits = store->bits() + place.at.y() * place.stride + place.at.x() * 4;
     // bits() may detach a shared image: take the place after it.
     place.bits = store->constBits();
-    const int w = cairo_image_surface_get_width(own), h = cairo_image_surface_get_height(own);
-    CopyPixels(cairo_image_surface_get_data(own), cairo_image_surface_get_stride(own), bits, place.stride, w, h);
+    const int w = pels_.width(), h = pels_.height();
+    cairo_surface_t* own = device_->Surface();
+    cairo_surface_flush(own);
+    if (!whitePending_)
+        CopyPixels(cairo_image_surface_get_data(own), cairo_image_surface_get_stride(own), bits, place.stride, w, h);
     device_->Retarget(
         cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_RGB24, w, h, static_cast<int>(place.stride)));
+    // The same white a new image of its own starts with.
+    if (whitePending_) device_->CairoDevice::Erase(CLR_WHITE);
+    whitePending_ = false;
     place_ = place;
     attached_ = true;
     cursorInStore_ = QRect();
@@ -192,7 +214,7 @@ bool ClientWidget::Attach() {
 
 void ClientWidget::Detach(bool keepPixels) {
     cairo_surface_t* shared = device_->Surface();
-    const int w = cairo_image_surface_get_width(shared), h = cairo_image_surface_get_height(shared);
+    const int w = pels_.width(), h = pels_.height();
     cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     if (keepPixels) {
         if (!cursorInStore_.isEmpty()) FlipCursor(cursorInStore_);
@@ -217,7 +239,7 @@ void ClientWidget::FlipCursor(const QRect& r) {
 }
 
 void ClientWidget::SyncCursor() {
-    if (!attached_) return;
+    if (!CheckStore()) return;
     QRect want = CursorRect();
     if (want == cursorInStore_) return;
     if (!cursorInStore_.isEmpty()) FlipCursor(cursorInStore_);
@@ -246,7 +268,7 @@ void ClientWidget::BeginStorePaint() {
 }
 
 void ClientWidget::ReadImage(const std::function<void(cairo_surface_t*)>& read) {
-    if (!device_) return;
+    if (!Device()) return;
     BeginDraw();
     cairo_surface_flush(device_->Surface());
     read(device_->Surface());
@@ -303,8 +325,9 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
     const bool intoStore = store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
     // Painting into the store that cairo draws in: its pels, the cursor's included, are there already.
     if (intoStore && attached_ && StoreIntact()) return;
-    if (intoStore && attached_) Device();  // the store was made anew: start over on an image of our own
+    if (intoStore) CheckStore();
     if (intoStore && Attach()) return;
+    Materialize(false);
     // Only the pels Qt asks for are copied: the raster engine blends within the clip alone.
     p.setClipRegion(e->region());
     if (attached_ && StoreIntact()) {
@@ -353,10 +376,6 @@ void ClientWidget::SetCursor(const CursorShape& cursor) {
 
 void ClientWidget::moveEvent(QMoveEvent*) {
     // The client's pels move within the store: cairo takes them along until the next paint.
-    if (attached_) Detach(StoreIntact());
-}
-
-void ClientWidget::hideEvent(QHideEvent*) {
     if (attached_) Detach(StoreIntact());
 }
 

@@ -38,7 +38,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
@@ -56,10 +55,14 @@ private:
     // The backing store's image when cairo may draw into it at the client's place, else null.
     QImage* StoreImage(StorePlace& place) const;
     bool StoreIntact() const;
+    // Whether cairo still draws into an intact store; one that lost the pels is left for a white image.
+    bool CheckStore();
     // cairo moves onto the store (the widget's image copied there) / back onto an image of its own
     // (the store's pels copied out, or white when the store lost them).
     bool Attach();
     void Detach(bool keepPixels);
+    // The white image that waits for the store gets pels: the store's, else its own.
+    void Materialize(bool tryStore);
     // The store's pels of the client as a QImage sharing them.
     QImage StoreView() const;
     // Inverts the cursor's pels in the store (twice gives them back).
@@ -78,6 +81,8 @@ private:
     bool attached_ = false;   // cairo draws into the backing store
     StorePlace place_;        // valid while attached
     QRect cursorInStore_;     // where the store's pels hold the inverted cursor
+    QSize pels_;              // the image's size in device pixels
+    bool whitePending_ = false;  // all white, waiting for the store
     CursorShape cursor_;
     int pelWidth_ = -1, pelHeight_ = -1;
     std::set<int> pressed_;

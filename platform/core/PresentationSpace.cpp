@@ -27,9 +27,13 @@ PresentationSpace& NewPs(HWND window, HDC dc) {
     return ps;
 }
 
-// A window's image changed in these device pels: the backend shows them.
-void Updated(PresentationSpace& ps, const RECTL& changed) {
-    if (ps.window && !EmptyRect(changed)) GetBackend().ClientUpdate(ps.window, changed);
+// A window's image changed in the device pels area() gives: the backend shows them. Other devices
+// show nothing, so their areas are never worked out.
+template <typename Area>
+void Updated(PresentationSpace& ps, Area area) {
+    if (!ps.window) return;
+    RECTL changed = area();
+    if (!EmptyRect(changed)) GetBackend().ClientUpdate(ps.window, changed);
 }
 
 bool WindowExists(HWND hwnd) { return core::FindClient(hwnd) || core::FindFrame(hwnd) || core::FindMenu(hwnd); }
@@ -132,7 +136,7 @@ BOOL GpiErase(HPS hps) {
     if (!ps) return FALSE;
     if (Device* d = DeviceOf(*ps)) {
         d->Erase(ps->state.backColor);
-        Updated(*ps, WholeArea(*d));
+        Updated(*ps, [&] { return WholeArea(*d); });
     }
     return TRUE;
 }
@@ -200,7 +204,7 @@ LONG GpiCharStringAt(HPS hps, const POINTL* at, LONG count, PCSZ chars) {
     run.backColor = ps->state.backColor;
     if (Device* d = DeviceOf(*ps)) {
         d->Text(run);
-        Updated(*ps, TextArea(*d, run));
+        Updated(*ps, [&] { return TextArea(*d, run); });
     }
     return GPI_OK;
 }
@@ -259,7 +263,7 @@ LONG GpiLine(HPS hps, const POINTL* pt) {
     } else if (Device* d = DeviceOf(*ps)) {
         Affine world = WorldToDevice(*ps);
         d->Line(world, ps->state.current, *pt, ps->state.color);
-        Updated(*ps, LineArea(*d, world, ps->state.current, *pt));
+        Updated(*ps, [&] { return LineArea(*d, world, ps->state.current, *pt); });
     }
     ps->state.current = *pt;
     return GPI_OK;
@@ -292,13 +296,15 @@ LONG GpiStrokePath(HPS hps, LONG id, ULONG) {
     if (!ps || id != 1 || ps->inPath) return GPI_ERROR;
     if (Device* d = DeviceOf(*ps)) {
         Affine world = WorldToDevice(*ps), page = PageToDevice(*ps);
-        RECTL changed{0, 0, 0, 0};
-        for (const auto& figure : ps->figures) {
-            if (figure.size() < 2) continue;
-            d->StrokePath(world, page, figure, ps->state.geometricWidth, ps->state.color);
-            changed = UnionRect(changed, PathArea(*d, world, page, figure, ps->state.geometricWidth));
-        }
-        Updated(*ps, changed);
+        for (const auto& figure : ps->figures)
+            if (figure.size() >= 2) d->StrokePath(world, page, figure, ps->state.geometricWidth, ps->state.color);
+        Updated(*ps, [&] {
+            RECTL changed{0, 0, 0, 0};
+            for (const auto& figure : ps->figures)
+                if (figure.size() >= 2)
+                    changed = UnionRect(changed, PathArea(*d, world, page, figure, ps->state.geometricWidth));
+            return changed;
+        });
     }
     ps->figures.clear();
     return GPI_OK;

@@ -233,9 +233,21 @@ void ClientWidget::Detach(bool keepPixels) {
 void ClientWidget::FlipCursor(const QRect& r) {
     StorePaint paint(*this);
     QImage view = StoreView();
-    QPainter p(&view);
-    p.setCompositionMode(QPainter::CompositionMode_Difference);
-    p.fillRect(r, Qt::white);
+    const double dpr = view.devicePixelRatio();
+    if (dpr != std::floor(dpr)) {
+        QPainter p(&view);
+        p.setCompositionMode(QPainter::CompositionMode_Difference);
+        p.fillRect(r, Qt::white);
+        return;
+    }
+    // At a whole pixel ratio the difference with white is each colour byte's complement, pel by pel:
+    // the same pels the painter gives, without a painter for a few cells.
+    const int k = static_cast<int>(dpr);
+    const QRect pels = QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k) & view.rect();
+    for (int y = pels.top(); y <= pels.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(view.scanLine(y));
+        for (int x = pels.left(); x <= pels.right(); ++x) line[x] ^= 0x00FFFFFFu;
+    }
 }
 
 void ClientWidget::SyncCursor() {

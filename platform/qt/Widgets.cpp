@@ -49,13 +49,6 @@ void CopyPixels(const uchar* from, qsizetype fromStride, uchar* to, qsizetype to
 
 }  // namespace
 
-// A write to the store's pels outside Qt's own paints.
-struct ClientWidget::StorePaint {
-    explicit StorePaint(ClientWidget& w) : w(w) { w.BeginStorePaint(); }
-    ~StorePaint() { w.backingStore()->endPaint(); }
-    ClientWidget& w;
-};
-
 // The client's drawing device: around each call on the store's pels, the cursor is taken out of them.
 class ClientWidget::Image final : public CairoDevice {
 public:
@@ -213,6 +206,7 @@ bool ClientWidget::Attach() {
 }
 
 void ClientWidget::Detach(bool keepPixels) {
+    keepPixels = keepPixels && StoreIntact();
     cairo_surface_t* shared = device_->Surface();
     const int w = pels_.width(), h = pels_.height();
     cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -227,17 +221,20 @@ void ClientWidget::Detach(bool keepPixels) {
     attached_ = false;
     cursorInStore_ = QRect();
     device_->Retarget(own);
-    if (!keepPixels) device_->Erase(CLR_WHITE);
+    if (!keepPixels) device_->CairoDevice::Erase(CLR_WHITE);
 }
 
 void ClientWidget::FlipCursor(const QRect& r) {
-    StorePaint paint(*this);
+    if (!OpenStorePaint()) return;
     QImage view = StoreView();
     const double dpr = view.devicePixelRatio();
     if (dpr != std::floor(dpr)) {
-        QPainter p(&view);
-        p.setCompositionMode(QPainter::CompositionMode_Difference);
-        p.fillRect(r, Qt::white);
+        {
+            QPainter p(&view);
+            p.setCompositionMode(QPainter::CompositionMode_Difference);
+            p.fillRect(r, Qt::white);
+        }
+        backingStore()->endPaint();
         return;
     }
     // At a whole pixel ratio the difference with white is each colour byte's complement, pel by pel:
@@ -248,6 +245,7 @@ void ClientWidget::FlipCursor(const QRect& r) {
         auto* line = reinterpret_cast<QRgb*>(view.scanLine(y));
         for (int x = pels.left(); x <= pels.right(); ++x) line[x] ^= 0x00FFFFFFu;
     }
+    backingStore()->endPaint();
 }
 
 void ClientWidget::SyncCursor() {
@@ -261,22 +259,32 @@ void ClientWidget::SyncCursor() {
 
 void ClientWidget::BeginDraw() {
     if (!attached_) return;
-    // Writes to the store go between its beginPaint and endPaint, as a paint's do, so the platform
-    // knows which pels to send on.
-    BeginStorePaint();
+    drawOpen_ = OpenStorePaint();
+    if (!drawOpen_) {
+        // The store went from under the client: this drawing goes to an image of its own.
+        CheckStore();
+        return;
+    }
     if (!cursorInStore_.isEmpty()) FlipCursor(cursorInStore_);
     cursorInStore_ = QRect();
 }
 
 void ClientWidget::EndDraw() {
-    if (!attached_) return;
+    if (!drawOpen_) return;
+    drawOpen_ = false;
     cairo_surface_flush(device_->Surface());
     SyncCursor();
-    backingStore()->endPaint();
+    if (QBackingStore* store = backingStore()) store->endPaint();
 }
 
-void ClientWidget::BeginStorePaint() {
+bool ClientWidget::OpenStorePaint() {
+    // Writes to the store go between its beginPaint and endPaint, as a paint's do, so the platform
+    // knows which pels to send on; beginPaint may make the store anew (a new pixel ratio).
+    if (!StoreIntact()) return false;
     backingStore()->beginPaint(QRegion(QRect(mapTo(window(), QPoint(0, 0)), size())));
+    if (StoreIntact()) return true;
+    backingStore()->endPaint();
+    return false;
 }
 
 void ClientWidget::ReadImage(const std::function<void(cairo_surface_t*)>& read) {

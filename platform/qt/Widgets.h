@@ -72,8 +72,9 @@ private:
     // Around each drawing call on the store: the cursor out of the pels, and back after.
     void BeginDraw();
     void EndDraw();
-    struct StorePaint;
-    void BeginStorePaint();
+    // Opens a write to the store's pels outside Qt's paints (closed with endPaint); false when the store
+    // no longer holds them.
+    bool OpenStorePaint();
 
     HWND client_;
     EventSink& events_;
@@ -83,6 +84,7 @@ private:
     QRect cursorInStore_;     // where the store's pels hold the inverted cursor
     QSize pels_;              // the image's size in device pixels
     bool whitePending_ = false;  // all white, waiting for the store
+    bool drawOpen_ = false;      // a drawing call writes to the store now
     CursorShape cursor_;
     int pelWidth_ = -1, pelHeight_ = -1;
     std::set<int> pressed_;

@@ -111,7 +111,14 @@ MPARAM CharMp1(USHORT flags, UCHAR scan) { return MPFROMSH2CH(flags, 1, scan); }
 enum class Edit { Insert, Backspace };
 
 void Keystroke(benchmark::State& state, Edit edit, bool queued) {
-    SizeClient(ShellWidth, ShellHeight);
+    // Queued keys run at the window size given; the others in the shell's client.
+    const int w = queued ? static_cast<int>(state.range(0)) : ShellWidth;
+    const int h = queued ? static_cast<int>(state.range(1)) : ShellHeight;
+    SizeClient(w, h);
+    if (ClientWidth != w || ClientHeight != h) {
+        state.SkipWithError("the client did not take the size asked for");
+        return;
+    }
     OpenInputRow();
     InsertMode = edit == Edit::Insert;
     const String255 line(Line80(0));
@@ -206,8 +213,16 @@ void BM_TemperatureLineReport(benchmark::State& state) {
 
 BENCHMARK(BM_KeyInsertAtColumn1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeyBackspaceAtColumn2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeyInsertAtColumn1Queued)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeyBackspaceAtColumn2Queued)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyInsertAtColumn1Queued)
+    ->Args({ShellWidth, ShellHeight})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyBackspaceAtColumn2Queued)
+    ->Args({ShellWidth, ShellHeight})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConsoleRepaint)->Args({1920, 1080})->Args({ShellWidth, ShellHeight})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemperatureLineReport<true>)->Name("BM_TemperatureLineReport")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TemperatureLineReport<false>)->Name("BM_TemperatureLineReportBufferOnly")->Unit(benchmark::kMicrosecond);

@@ -28,9 +28,10 @@
 
 namespace {
 
-void SetUpPlot(int w, int h) {
+// curves: the first 1 … 10 of the list; the slot after the last is empty, which ends it.
+void SetUpPlot(int w, int h, int curves = TempSlots) {
     const float temps[TempSlots] = {50000, 20000, 10000, 8000, 7000, 6000, 5800, 5500, 5200, 5000};
-    for (int i = 0; i < TempSlots; ++i) KelvinTemps[i] = temps[i];
+    for (int i = 0; i < TempSlots; ++i) KelvinTemps[i] = i < curves ? temps[i] : 0;
     MaxTemp = 50000;
     MinTemp = 5000;
     RadianceTop = static_cast<float>(1.25L * SpectralRadiance(PeakWavelength(MaxTemp), MaxTemp));
@@ -55,7 +56,7 @@ HPS PsOn(platform::Device& device) {
 
 void BM_DrawPlotCairo(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    SetUpPlot(w, h);
+    SetUpPlot(w, h, static_cast<int>(state.range(2)));
     platform::qt::CairoDevice device(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), w, h, 1.0);
     HPS hps = PsOn(device);
     for (auto _ : state) {
@@ -87,7 +88,7 @@ void BM_DrawPlotCairoLargePrint(benchmark::State& state) {
 }
 
 void BM_DrawPlotRecording(benchmark::State& state) {
-    SetUpPlot(800, 600);
+    SetUpPlot(800, 600, static_cast<int>(state.range(0)));
     std::size_t records = 0;
     for (auto _ : state) {
         platform::Recording recording(800, 600);
@@ -155,7 +156,7 @@ void Replay(QPainter& p, const std::vector<platform::Record>& records, int w, in
 
 void BM_ReplayQPainter(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    SetUpPlot(w, h);
+    SetUpPlot(w, h, static_cast<int>(state.range(2)));
     platform::Recording recording(w, h);
     HPS hps = platform::CreateRecordingPS(recording);
     DrawPlot(hps);
@@ -176,17 +177,18 @@ void BM_ReplayQPainter(benchmark::State& state) {
 
 }  // namespace
 
+// Width, height, curves.
 BENCHMARK(BM_DrawPlotCairo)
-    ->Args({800, 600})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
+    ->ArgsProduct({{800}, {600}, {1, 10}})
+    ->ArgsProduct({{1920}, {1080}, {1, 10}})
+    ->ArgsProduct({{3840}, {2160}, {1, 10}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPlotCairoLargePrint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawPlotRecording)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawPlotRecording)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplayQPainter)
-    ->Args({800, 600})
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
+    ->ArgsProduct({{800}, {600}, {1, 10}})
+    ->ArgsProduct({{1920}, {1080}, {1, 10}})
+    ->ArgsProduct({{3840}, {2160}, {1, 10}})
     ->Unit(benchmark::kMillisecond);
 
 // The console report, then QPainter's time over cairo's for each window size.

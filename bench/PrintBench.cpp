@@ -26,17 +26,13 @@ void SetUpPlot(bool large) {
     LargePrint = large;
 }
 
+// Arg 0: the normal print; 1: the large one.
 void BM_PrintPlot(benchmark::State& state) {
-    SetUpPlot(false);
+    SetUpPlot(state.range(0) != 0);
     for (auto _ : state) PrintPlot();
+    LargePrint = false;
 }
-BENCHMARK(BM_PrintPlot)->Unit(benchmark::kMillisecond)->Iterations(40);
-
-void BM_LargePrintPlot(benchmark::State& state) {
-    SetUpPlot(true);
-    for (auto _ : state) PrintPlot();
-}
-BENCHMARK(BM_LargePrintPlot)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_PrintPlot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The lookup and open alone (profile from CUPS, queue check), without a document.
 void BM_OpenDefaultPrinter(benchmark::State& state) {

@@ -48,7 +48,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The libraries the program links come from dpkg-shlibdeps; what it loads or reads at run time
 # does not show in the binary: the fonts it draws with and Qt's platform plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, qt6-qpa-plugins")
+# libcups2 is loaded on the first print rather than linked, so dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35, qt6-qpa-plugins, libcups2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 include(CPack)

@@ -98,7 +98,8 @@ public:
     virtual void FrameCommand(HWND frame, USHORT sysCommand) = 0;  // restore, minimize, maximize
     virtual void SetMenu(HWND frame, const std::vector<MenuEntry>& items) = 0;
     virtual Device* ClientDevice(HWND client) = 0;
-    virtual void ClientUpdate(HWND client) = 0;  // the image changed: show it
+    // The image changed within these device pels (from the bottom left): show them.
+    virtual void ClientUpdate(HWND client, const RECTL& changed) = 0;
     virtual void SetCursor(HWND client, const CursorShape& cursor) = 0;
     virtual LONG ScreenWidth() = 0;
     virtual LONG ScreenHeight() = 0;
@@ -135,7 +136,7 @@ public:
     void FrameCommand(HWND, USHORT) override {}
     void SetMenu(HWND, const std::vector<MenuEntry>&) override {}
     Device* ClientDevice(HWND) override { return nullptr; }
-    void ClientUpdate(HWND) override {}
+    void ClientUpdate(HWND, const RECTL&) override {}
     void SetCursor(HWND, const CursorShape&) override {}
     std::string ClipboardText() override { return {}; }
     double PixelRatio() override { return 1; }

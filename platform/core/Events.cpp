@@ -21,11 +21,11 @@ public:
                    MPFROM2SHORT(static_cast<USHORT>(cx), static_cast<USHORT>(cy)));
         // The window procedure may have destroyed the window meanwhile.
         if (ClientRecord* again = FindClient(client); again && (again->classStyle & CS_SIZEREDRAW))
-            again->invalid = true;
+            again->update.AddAll(cx, cy);
     }
 
     void ClientInvalidated(HWND client) override {
-        if (ClientRecord* c = FindClient(client)) c->invalid = true;
+        if (ClientRecord* c = FindClient(client)) c->update.AddAll(c->cx, c->cy);
     }
 
     bool Key(HWND client, MPARAM mp1, MPARAM mp2) override {

@@ -23,7 +23,7 @@ void RunModalLoop(const bool& open) {
         if (!open) break;
         if (HWND h = FirstInvalid()) {
             WinSendMsg(h, WM_PAINT, nullptr, nullptr);
-            if (ClientRecord* c = FindClient(h)) c->invalid = false;
+            if (ClientRecord* c = FindClient(h)) c->update.Clear();
             continue;
         }
         GetBackend().Pump(true);

@@ -9,7 +9,9 @@
 
 #include "core/Backend.h"
 #include "core/DeviceContext.h"
+#include "core/DrawnArea.h"
 #include "core/Handles.h"
+#include "core/UpdateRegion.h"
 #include "core/Windows.h"
 #include "pm/win.h"
 
@@ -25,9 +27,13 @@ PresentationSpace& NewPs(HWND window, HDC dc) {
     return ps;
 }
 
-// A window's image changed: the backend shows it.
-void Updated(PresentationSpace& ps) {
-    if (ps.window) GetBackend().ClientUpdate(ps.window);
+// A window's image changed in the device pels area() gives: the backend shows them. Other devices
+// show nothing, so their areas are never worked out.
+template <typename Area>
+void Updated(PresentationSpace& ps, Area area) {
+    if (!ps.window) return;
+    RECTL changed = area();
+    if (!EmptyRect(changed)) GetBackend().ClientUpdate(ps.window, changed);
 }
 
 bool WindowExists(HWND hwnd) { return core::FindClient(hwnd) || core::FindFrame(hwnd) || core::FindMenu(hwnd); }
@@ -128,8 +134,10 @@ BOOL GpiSetColor(HPS hps, LONG color) {
 BOOL GpiErase(HPS hps) {
     PresentationSpace* ps = FindPs(hps);
     if (!ps) return FALSE;
-    if (Device* d = DeviceOf(*ps)) d->Erase(ps->state.backColor);
-    Updated(*ps);
+    if (Device* d = DeviceOf(*ps)) {
+        d->Erase(ps->state.backColor);
+        Updated(*ps, [&] { return WholeArea(*d); });
+    }
     return TRUE;
 }
 
@@ -194,8 +202,10 @@ LONG GpiCharStringAt(HPS hps, const POINTL* at, LONG count, PCSZ chars) {
     run.color = ps->state.color;
     run.opaque = ps->state.backMix == BM_OVERPAINT;
     run.backColor = ps->state.backColor;
-    if (Device* d = DeviceOf(*ps)) d->Text(run);
-    Updated(*ps);
+    if (Device* d = DeviceOf(*ps)) {
+        d->Text(run);
+        Updated(*ps, [&] { return TextArea(*d, run); });
+    }
     return GPI_OK;
 }
 
@@ -251,8 +261,9 @@ LONG GpiLine(HPS hps, const POINTL* pt) {
         if (ps->figures.empty()) ps->figures.push_back({ps->state.current});
         ps->figures.back().push_back(*pt);
     } else if (Device* d = DeviceOf(*ps)) {
-        d->Line(WorldToDevice(*ps), ps->state.current, *pt, ps->state.color);
-        Updated(*ps);
+        Affine world = WorldToDevice(*ps);
+        d->Line(world, ps->state.current, *pt, ps->state.color);
+        Updated(*ps, [&] { return LineArea(*d, world, ps->state.current, *pt); });
     }
     ps->state.current = *pt;
     return GPI_OK;
@@ -287,7 +298,13 @@ LONG GpiStrokePath(HPS hps, LONG id, ULONG) {
         Affine world = WorldToDevice(*ps), page = PageToDevice(*ps);
         for (const auto& figure : ps->figures)
             if (figure.size() >= 2) d->StrokePath(world, page, figure, ps->state.geometricWidth, ps->state.color);
-        Updated(*ps);
+        Updated(*ps, [&] {
+            RECTL changed{0, 0, 0, 0};
+            for (const auto& figure : ps->figures)
+                if (figure.size() >= 2)
+                    changed = UnionRect(changed, PathArea(*d, world, page, figure, ps->state.geometricWidth));
+            return changed;
+        });
     }
     ps->figures.clear();
     return GPI_OK;

@@ -31,7 +31,7 @@ bool QueueEmpty() { return queue.empty(); }
 
 HWND FirstInvalid() {
     for (ClientRecord* c : Clients())
-        if (c->invalid) return c->handle;
+        if (c->update.Pending()) return c->handle;
     return NULLHANDLE;
 }
 

@@ -147,7 +147,7 @@ HWND WinCreateStdWindow(HWND parent, ULONG flStyle, ULONG* flags, PCSZ clientCla
     GetBackend().CreateFrame(frameHandle, clientHandle, (flStyle & WS_VISIBLE) != 0);
     // A frame starts in its normal state.
     MatchFrameState(frameHandle, FrameState::Normal);
-    if (ClientRecord* c = core::FindClient(clientHandle)) c->invalid = true;
+    if (ClientRecord* c = core::FindClient(clientHandle)) c->update.AddAll(c->cx, c->cy);
     return frameHandle;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UpdateRegion.h"
 #include "pm/types.h"
 
 namespace platform {
@@ -40,7 +41,7 @@ struct ClientRecord {
     std::string className;
     PFNWP proc = nullptr;
     ULONG classStyle = 0;
-    bool invalid = false;
+    UpdateRegion update;  // what the next WM_PAINT repaints
     LONG cx = 0, cy = 0;
     CursorModel cursor;
 };

@@ -52,6 +52,11 @@ CairoDevice::CairoDevice(cairo_surface_t* surface, double width, double height, 
 
 CairoDevice::~CairoDevice() { cairo_surface_destroy(surface_); }
 
+void CairoDevice::Retarget(cairo_surface_t* surface) {
+    cairo_surface_destroy(surface_);
+    surface_ = surface;
+}
+
 // Device units have y up from the bottom left; the surface has y down from the top left.
 cairo_matrix_t CairoDevice::ToSurface(const Affine& a) const {
     cairo_matrix_t m;

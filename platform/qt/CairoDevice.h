@@ -25,6 +25,8 @@ public:
     void Text(const TextRun& run) override;
 
     cairo_surface_t* Surface() const { return surface_; }
+    // Draws on another surface of the same size from now on; the old one goes.
+    void Retarget(cairo_surface_t* surface);
 
 private:
     cairo_matrix_t ToSurface(const Affine& a) const;

@@ -56,7 +56,8 @@ Face MakeFace(const FaceKey& key) {
     }
     cairo_text_extents_t te;
     cairo_scaled_font_text_extents(scaled, "0", &te);
-    cairo_scaled_font_destroy(scaled);
+    // Kept for measuring: a scaled font made anew for each text would load its glyphs again each time.
+    f.reference = scaled;
     f.ascent = fe.ascent / kReferenceSize;
     f.descent = fe.descent / kReferenceSize;
     f.monoAdvance = te.x_advance / kReferenceSize;
@@ -95,13 +96,8 @@ LONG FixedPitchDescent(const FATTRS& font) {
 }
 
 double OutlineAdvance(const Face& face, const std::string& utf8) {
-    cairo_matrix_t size, identity;
-    cairo_matrix_init_scale(&size, kReferenceSize, kReferenceSize);
-    cairo_matrix_init_identity(&identity);
-    cairo_scaled_font_t* scaled = cairo_scaled_font_create(face.face, &size, &identity, FontOptions());
     cairo_text_extents_t te;
-    cairo_scaled_font_text_extents(scaled, utf8.c_str(), &te);
-    cairo_scaled_font_destroy(scaled);
+    cairo_scaled_font_text_extents(face.reference, utf8.c_str(), &te);
     return te.x_advance / kReferenceSize;
 }
 

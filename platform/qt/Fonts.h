@@ -18,6 +18,7 @@ struct Face {
     double descent = 0;
     double monoAdvance = 0;  // advance of a digit (every glyph, in a fixed-pitch face)
     unsigned long glyphs[256] = {};  // the glyph of each code page 437 character
+    cairo_scaled_font_t* reference = nullptr;  // the face at the measuring size, kept with its glyph metrics
 };
 
 // The face a FATTRS names, by the platform's own table.

@@ -124,8 +124,8 @@ Device* QtBackend::ClientDevice(HWND client) {
     return c ? c->Device() : nullptr;
 }
 
-void QtBackend::ClientUpdate(HWND client) {
-    if (ClientWidget* c = Client(client)) c->update();
+void QtBackend::ClientUpdate(HWND client, const RECTL& changed) {
+    if (ClientWidget* c = Client(client)) c->ShowChanged(changed);
 }
 
 void QtBackend::SetCursor(HWND client, const CursorShape& cursor) {

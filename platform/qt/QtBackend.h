@@ -27,7 +27,7 @@ public:
     void FrameCommand(HWND frame, USHORT command) override;
     void SetMenu(HWND frame, const std::vector<MenuEntry>& items) override;
     Device* ClientDevice(HWND client) override;
-    void ClientUpdate(HWND client) override;
+    void ClientUpdate(HWND client, const RECTL& changed) override;
     void SetCursor(HWND client, const CursorShape& cursor) override;
     LONG ScreenWidth() override;
     LONG ScreenHeight() override;

@@ -2,17 +2,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/CodePage437.h"
 #include "pm/gpi.h"
@@ -32,7 +35,53 @@ QString MenuText(const std::string& text) {
     return s;
 }
 
+// Platforms whose raster backing store is one QImage that lives until the window's size changes: cairo may
+// draw there between paints. (Wayland's, for one, hands out a new buffer for each frame.)
+bool StoreHoldsItsImage() {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("xcb") || name == QLatin1String("offscreen");
+}
+
+// The image's pels, row by row, into another of the same size.
+void CopyPixels(const uchar* from, qsizetype fromStride, uchar* to, qsizetype toStride, int width, int height) {
+    for (int y = 0; y < height; ++y)
+        std::memcpy(to + y * toStride, from + y * fromStride, static_cast<std::size_t>(width) * 4);
+}
+
 }  // namespace
+
+// The client's drawing device: around each call on the store's pels, the cursor is taken out of them.
+class ClientWidget::Image final : public CairoDevice {
+public:
+    Image(ClientWidget& owner, cairo_surface_t* surface, double width, double height, double scale)
+        : CairoDevice(surface, width, height, scale), owner_(owner) {}
+
+    void Erase(LONG backColor) override {
+        Drawing d(owner_);
+        CairoDevice::Erase(backColor);
+    }
+    void Line(const Affine& toDevice, POINTL a, POINTL b, LONG color) override {
+        Drawing d(owner_);
+        CairoDevice::Line(toDevice, a, b, color);
+    }
+    void StrokePath(const Affine& toDevice, const Affine& pageToDevice, const std::vector<POINTL>& points, LONG width,
+                    LONG color) override {
+        Drawing d(owner_);
+        CairoDevice::StrokePath(toDevice, pageToDevice, points, width, color);
+    }
+    void Text(const TextRun& run) override {
+        Drawing d(owner_);
+        CairoDevice::Text(run);
+    }
+
+private:
+    struct Drawing {
+        explicit Drawing(ClientWidget& w) : w(w) { w.BeginDraw(); }
+        ~Drawing() { w.EndDraw(); }
+        ClientWidget& w;
+    };
+    ClientWidget& owner_;
+};
 
 ClientWidget::ClientWidget(HWND client, EventSink& events, QWidget* parent)
     : QWidget(parent), client_(client), events_(events) {
@@ -43,8 +92,10 @@ ClientWidget::ClientWidget(HWND client, EventSink& events, QWidget* parent)
     setMinimumSize(0, 0);
     flash_.setInterval(500);
     QObject::connect(&flash_, &QTimer::timeout, this, [this] {
+        QRect before = CursorRect();
         flashOn_ = !flashOn_;
-        update();
+        SyncCursor();
+        update(before | CursorRect());
     });
 }
 
@@ -60,9 +111,194 @@ void ClientWidget::MakeImage(int w, int h) {
     int ph = std::clamp(static_cast<int>(std::ceil(h * dpr)), 1, kMaxImageSide);
     if (w <= 0) pw = 1;
     if (h <= 0) ph = 1;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
-    device_ = std::make_unique<CairoDevice>(surface, w, h, dpr);
-    device_->Erase(CLR_WHITE);
+    attached_ = false;
+    cursorInStore_ = QRect();
+    pels_ = QSize(pw, ph);
+    // A shown window's new size waits, white and without pels of its own, for the paint that follows
+    // the size change to move it into the store (so its pels never exist twice); elsewhere it is an
+    // image of the widget's own.
+    whitePending_ = isVisible() && StoreHoldsItsImage();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, whitePending_ ? 1 : pw,
+                                                          whitePending_ ? 1 : ph);
+    device_ = std::make_unique<Image>(*this, surface, w, h, dpr);
+    if (!whitePending_) device_->Erase(CLR_WHITE);
+}
+
+void ClientWidget::Materialize(bool tryStore) {
+    if (!whitePending_) return;
+    // The paint that moves the image into the store, now rather than later; else pels of its own.
+    if (tryStore) repaint();
+    if (!whitePending_) return;
+    whitePending_ = false;
+    device_->Retarget(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pels_.width(), pels_.height()));
+    device_->CairoDevice::Erase(CLR_WHITE);
+}
+
+CairoDevice* ClientWidget::Device() {
+    Materialize(true);
+    CheckStore();
+    return device_.get();
+}
+
+bool ClientWidget::CheckStore() {
+    if (!attached_) return false;
+    if (StoreIntact()) return true;
+    // A store made anew or gone (the window destroyed) no longer holds the client's pels.
+    Detach(false);
+    // The program repaints what was lost, as after a size change; not from inside its drawing call.
+    QMetaObject::invokeMethod(
+        this, [this] { events_.ClientResized(client_, width(), height()); }, Qt::QueuedConnection);
+    return false;
+}
+
+QImage* ClientWidget::StoreImage(StorePlace& place) const {
+    if (!device_ || !StoreHoldsItsImage() || width() <= 0 || height() <= 0) return nullptr;
+    QBackingStore* store = backingStore();
+    QPaintDevice* pd = store ? store->paintDevice() : nullptr;
+    if (!pd || pd->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(pd);
+    // cairo's RGB24 is Qt's RGB32: the same 32-bit xRGB pels.
+    double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    // At another pixel ratio Qt remakes and repaints its store in ways a drawing call cannot follow
+    // from outside a paint: the widget keeps an image of its own there.
+    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != dpr || dpr != 1.0) return nullptr;
+    QPointF at = QPointF(mapTo(window(), QPoint(0, 0))) * dpr;
+    if (at.x() != std::floor(at.x()) || at.y() != std::floor(at.y())) return nullptr;
+    QRect inStore(at.toPoint(), pels_);
+    if (!image->rect().contains(inStore)) return nullptr;
+    place.bits = image->constBits();
+    place.size = image->size();
+    place.stride = image->bytesPerLine();
+    place.at = inStore.topLeft();
+    return image;
+}
+
+bool ClientWidget::StoreIntact() const {
+    StorePlace now;
+    return StoreImage(now) && now.bits == place_.bits && now.size == place_.size && now.stride == place_.stride &&
+           now.at == place_.at;
+}
+
+QImage ClientWidget::StoreView() const {
+    // The bits are the store's; the view only writes through them.
+    auto* bits = const_cast<uchar*>(place_.bits) + place_.at.y() * place_.stride + place_.at.x() * 4;
+    QImage view(bits, pels_.width(), pels_.height(), place_.stride, QImage::Format_RGB32);
+    view.setDevicePixelRatio(devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0);
+    return view;
+}
+
+bool ClientWidget::Attach() {
+    StorePlace place;
+    QImage* store = isVisible() ? StoreImage(place) : nullptr;
+    if (!store) return false;
+    uchar* bits = store->bits() + place.at.y() * place.stride + place.at.x() * 4;
+    // bits() may detach a shared image: take the place after it.
+    place.bits = store->constBits();
+    const int w = pels_.width(), h = pels_.height();
+    cairo_surface_t* own = device_->Surface();
+    cairo_surface_flush(own);
+    if (!whitePending_)
+        CopyPixels(cairo_image_surface_get_data(own), cairo_image_surface_get_stride(own), bits, place.stride, w, h);
+    device_->Retarget(
+        cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_RGB24, w, h, static_cast<int>(place.stride)));
+    // The same white a new image of its own starts with.
+    if (whitePending_) device_->CairoDevice::Erase(CLR_WHITE);
+    whitePending_ = false;
+    place_ = place;
+    attached_ = true;
+    cursorInStore_ = QRect();
+    SyncCursor();
+    return true;
+}
+
+void ClientWidget::Detach(bool keepPixels) {
+    keepPixels = keepPixels && StoreIntact();
+    cairo_surface_t* shared = device_->Surface();
+    const int w = pels_.width(), h = pels_.height();
+    cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (keepPixels) {
+        if (!cursorInStore_.isEmpty()) FlipCursor(cursorInStore_);
+        cairo_surface_flush(shared);
+        cairo_surface_flush(own);
+        CopyPixels(cairo_image_surface_get_data(shared), cairo_image_surface_get_stride(shared),
+                   cairo_image_surface_get_data(own), cairo_image_surface_get_stride(own), w, h);
+        cairo_surface_mark_dirty(own);
+    }
+    attached_ = false;
+    cursorInStore_ = QRect();
+    device_->Retarget(own);
+    if (!keepPixels) device_->CairoDevice::Erase(CLR_WHITE);
+}
+
+void ClientWidget::FlipCursor(const QRect& r) {
+    if (!OpenStorePaint()) return;
+    QImage view = StoreView();
+    const double dpr = view.devicePixelRatio();
+    if (dpr != std::floor(dpr)) {
+        {
+            QPainter p(&view);
+            p.setCompositionMode(QPainter::CompositionMode_Difference);
+            p.fillRect(r, Qt::white);
+        }
+        backingStore()->endPaint();
+        return;
+    }
+    // At a whole pixel ratio the difference with white is each colour byte's complement, pel by pel:
+    // the same pels the painter gives, without a painter for a few cells.
+    const int k = static_cast<int>(dpr);
+    const QRect pels = QRect(r.x() * k, r.y() * k, r.width() * k, r.height() * k) & view.rect();
+    for (int y = pels.top(); y <= pels.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(view.scanLine(y));
+        for (int x = pels.left(); x <= pels.right(); ++x) line[x] ^= 0x00FFFFFFu;
+    }
+    backingStore()->endPaint();
+}
+
+void ClientWidget::SyncCursor() {
+    if (!CheckStore()) return;
+    QRect want = CursorRect();
+    if (want == cursorInStore_) return;
+    if (!cursorInStore_.isEmpty()) FlipCursor(cursorInStore_);
+    if (!want.isEmpty()) FlipCursor(want);
+    cursorInStore_ = want;
+}
+
+void ClientWidget::BeginDraw() {
+    if (!attached_) return;
+    drawOpen_ = OpenStorePaint();
+    if (!drawOpen_) {
+        // The store went from under the client: this drawing goes to an image of its own.
+        CheckStore();
+        return;
+    }
+    if (!cursorInStore_.isEmpty()) FlipCursor(cursorInStore_);
+    cursorInStore_ = QRect();
+}
+
+void ClientWidget::EndDraw() {
+    if (!drawOpen_) return;
+    drawOpen_ = false;
+    cairo_surface_flush(device_->Surface());
+    SyncCursor();
+    if (QBackingStore* store = backingStore()) store->endPaint();
+}
+
+bool ClientWidget::OpenStorePaint() {
+    // Writes to the store go between its beginPaint and endPaint, as a paint's do, so the platform
+    // knows which pels to send on; beginPaint may make the store anew (a new pixel ratio).
+    if (!StoreIntact()) return false;
+    backingStore()->beginPaint(QRegion(QRect(mapTo(window(), QPoint(0, 0)), size())));
+    if (StoreIntact()) return true;
+    backingStore()->endPaint();
+    return false;
+}
+
+void ClientWidget::ReadImage(const std::function<void(cairo_surface_t*)>& read) {
+    if (!Device()) return;
+    BeginDraw();
+    cairo_surface_flush(device_->Surface());
+    read(device_->Surface());
+    EndDraw();
 }
 
 void ClientWidget::FollowRatio() {
@@ -128,8 +364,22 @@ void ClientWidget::resizeEvent(QResizeEvent*) {
     events_.ClientResized(client_, width(), height());
 }
 
-void ClientWidget::paintEvent(QPaintEvent*) {
+void ClientWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    QBackingStore* store = backingStore();
+    const bool intoStore = store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
+    // Painting into the store that cairo draws in: its pels, the cursor's included, are there already.
+    if (intoStore && attached_ && StoreIntact()) return;
+    if (intoStore) CheckStore();
+    if (intoStore && Attach()) return;
+    Materialize(false);
+    // Only the pels Qt asks for are copied: the raster engine blends within the clip alone.
+    p.setClipRegion(e->region());
+    if (attached_ && StoreIntact()) {
+        // Rendered elsewhere (a grab): the store's pels, which hold the cursor as shown.
+        p.drawImage(0, 0, StoreView());
+        return;
+    }
     if (device_) {
         cairo_surface_t* s = device_->Surface();
         cairo_surface_flush(s);
@@ -139,15 +389,21 @@ void ClientWidget::paintEvent(QPaintEvent*) {
         image.setDevicePixelRatio(devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0);
         p.drawImage(0, 0, image);
     }
-    if (cursor_.exists && cursor_.shown && flashOn_) {
-        const CursorShape& c = cursor_;
+    if (QRect c = CursorRect(); !c.isEmpty()) {
         // The cursor inverts what lies under it.
         p.setCompositionMode(QPainter::CompositionMode_Difference);
-        p.fillRect(QRect(c.x, height() - c.y - c.cy, c.cx, c.cy), Qt::white);
+        p.fillRect(c, Qt::white);
     }
 }
 
+QRect ClientWidget::CursorRect() const {
+    const CursorShape& c = cursor_;
+    if (!c.exists || !c.shown || !flashOn_) return QRect();
+    return QRect(c.x, height() - c.y - c.cy, c.cx, c.cy);
+}
+
 void ClientWidget::SetCursor(const CursorShape& cursor) {
+    QRect before = CursorRect();
     cursor_ = cursor;
     bool flashing = cursor.exists && cursor.shown && cursor.flashing;
     flashOn_ = true;
@@ -155,7 +411,23 @@ void ClientWidget::SetCursor(const CursorShape& cursor) {
         flash_.start();
     else
         flash_.stop();
-    update();
+    QRect after = CursorRect();
+    SyncCursor();
+    if (after != before) {
+        update(before);
+        update(after);
+    }
+}
+
+void ClientWidget::moveEvent(QMoveEvent*) {
+    // The client's pels move within the store: cairo takes them along until the next paint.
+    if (attached_) Detach(StoreIntact());
+}
+
+void ClientWidget::ShowChanged(const RECTL& changed) {
+    QRect r(changed.xLeft, height() - changed.yTop, changed.xRight - changed.xLeft, changed.yTop - changed.yBottom);
+    r &= rect();
+    if (!r.isEmpty()) update(r);
 }
 
 FrameWidget::FrameWidget(HWND frame, HWND client, EventSink& events) : frame_(frame), events_(events) {

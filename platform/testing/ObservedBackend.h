@@ -40,7 +40,7 @@ public:
     void FrameCommand(HWND frame, USHORT command) override { inner_->FrameCommand(frame, command); }
     void SetMenu(HWND frame, const std::vector<MenuEntry>& items) override;
     Device* ClientDevice(HWND client) override;
-    void ClientUpdate(HWND client) override { inner_->ClientUpdate(client); }
+    void ClientUpdate(HWND client, const RECTL& changed) override { inner_->ClientUpdate(client, changed); }
     void SetCursor(HWND client, const CursorShape& cursor) override;
     LONG ScreenWidth() override { return inner_->ScreenWidth(); }
     LONG ScreenHeight() override { return inner_->ScreenHeight(); }

@@ -185,11 +185,13 @@ void ChooseMenuItem(unsigned id) {
 bool Grab(const std::string& file, int& w, int& h) {
     FrameWidget* f = MainFrame();
     if (!f || !f->Client()->Device()) return false;
-    cairo_surface_t* s = f->Client()->Device()->Surface();
-    cairo_surface_flush(s);
-    w = cairo_image_surface_get_width(s);
-    h = cairo_image_surface_get_height(s);
-    return cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool written = false;
+    f->Client()->ReadImage([&](cairo_surface_t* s) {
+        w = cairo_image_surface_get_width(s);
+        h = cairo_image_surface_get_height(s);
+        written = cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    });
+    return written;
 }
 
 bool AnswerFileChooser(const std::string& file) {

@@ -113,6 +113,46 @@ TEST_F(Core, ResizeSendsSizeAndInvalidatesUnderSizeRedraw) {
     EXPECT_TRUE(platform::core::PaintPending());
 }
 
+// The update region is the union of what was invalidated, within the window; WM_PAINT's WinBeginPaint hands
+// its bounding rectangle and validates it. Client 300 × 200.
+TEST_F(Core, PaintHandsTheBoundsOfTheInvalidatedRectangles) {
+    const struct {
+        const char* what;
+        std::vector<RECTL> invalidated;  // an empty list: WinInvalidateRect with no rectangle
+        bool paint;
+        RECTL handed;
+    } cases[] = {
+        {"one cell", {{8, 20, 16, 40}}, true, {8, 20, 16, 40}},
+        {"two apart", {{8, 20, 16, 40}, {100, 150, 120, 180}}, true, {8, 20, 120, 180}},
+        {"one inside another", {{0, 0, 50, 50}, {10, 10, 20, 20}}, true, {0, 0, 50, 50}},
+        {"cut at the edges", {{-10, 190, 20, 260}, {290, -5, 400, 3}}, true, {0, 0, 300, 200}},
+        {"outside the window", {{300, 0, 310, 10}, {0, -20, 10, 0}}, false, {0, 0, 0, 0}},
+        {"empty", {{50, 50, 50, 60}}, false, {0, 0, 0, 0}},
+        {"the whole window", {}, true, {0, 0, 300, 200}},
+    };
+    platform::core::Events().ClientResized(client, 300, 200);
+    HPS ps = WinBeginPaint(client, NULLHANDLE, nullptr);
+    WinEndPaint(ps);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.invalidated.empty()) WinInvalidateRect(client, nullptr, FALSE);
+        for (const RECTL& r : c.invalidated) WinInvalidateRect(client, &r, FALSE);
+        EXPECT_EQ(platform::core::PaintPending(), c.paint);
+        RECTL got{-1, -1, -1, -1};
+        ps = WinBeginPaint(client, NULLHANDLE, &got);
+        EXPECT_FALSE(platform::core::PaintPending());
+        EXPECT_EQ(got.xLeft, c.handed.xLeft);
+        EXPECT_EQ(got.yBottom, c.handed.yBottom);
+        EXPECT_EQ(got.xRight, c.handed.xRight);
+        EXPECT_EQ(got.yTop, c.handed.yTop);
+        EXPECT_TRUE(WinEndPaint(ps));
+    }
+    // A window of no size still gets the paint its whole invalidation asks for.
+    platform::core::Events().ClientResized(client, 0, 0);
+    WinInvalidateRect(client, nullptr, FALSE);
+    EXPECT_TRUE(platform::core::PaintPending());
+}
+
 TEST_F(Core, SystemMenuModel) {
     HWND sys = WinWindowFromID(frame, FID_SYSMENU);
     USHORT top = SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), nullptr));

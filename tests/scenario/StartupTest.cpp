@@ -1,6 +1,6 @@
 // The program's start: its command line, and a platform that cannot start (no display to reach,
 // no plugin), end the run at once with a line and a code of their own, never with an abort and
-// never with a window.
+// never with a window; and what the start loads.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -91,6 +91,31 @@ TEST(Startup, AnUnknownOptionEndsWithCodeTwoBeforeAnyWindow) {
     EXPECT_EQ(CountLines(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("'--no-such-option'"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// The first screen needs no printing: libcups (and the libraries only it brings) is loaded by the first print,
+// which then goes on as before (here against a spooler that is not there). The dynamic loader lists what it maps.
+TEST(Startup, TheFirstScreenLoadsNoPrintingLibraryAndThePrintLoadsIt) {
+    const Runtime runtime;
+    const Env env = {{"QT_QPA_PLATFORM", "offscreen"}, {"LD_DEBUG", "files"},
+                     {"CUPS_SERVER", runtime.Path("no-cupsd.sock")}, {"HOME", runtime.Path()},
+                     {"VELTRA_PROFILE", std::nullopt}};
+    const struct {
+        const char* what;
+        const char* script;
+        bool printing;
+    } cases[] = {
+        {"the first prompt", "screen\n", false},
+        {"the plot shown", "type 5000\nkey Enter\nkey Enter\nkey Enter\nstate\n", false},
+        {"the plot printed", "type 5000\nkey Enter\nkey Enter\nkey Enter\nmenu 10\nstate\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = support::Run({VELTRA_DRIVE}, env, milliseconds(20000), c.script);
+        EXPECT_TRUE(r.Ok()) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+        EXPECT_NE(r.err.find("libQt6Widgets.so"), std::string::npos) << "the loader listed nothing";
+        EXPECT_EQ(r.err.find("libcups.so") != std::string::npos, c.printing);
+    }
 }
 
 }  // namespace

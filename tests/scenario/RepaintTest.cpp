@@ -1,0 +1,282 @@
+// The window repaints only what changed: after every step of a session (typing, editing keys, the cursor's moves,
+// a resize, the plot and back), the pels the window shows (its backing store) equal those a full repaint gives and
+// those of a shadow image that every drawing call also went to, with the cursor inverted over it; and a typed
+// character repaints a few cells' rows, not the window. The program runs in this process under the driver, on the platform VELTRA_REPAINT_PLATFORM names:
+// offscreen, where cairo draws straight into the backing store, or minimal, where each paint copies the image.
+
+#include <gtest/gtest.h>
+
+#include <QBackingStore>
+#include <QImage>
+#include <QPaintEvent>
+#include <QWidget>
+#include <cairo.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+#include "core/Backend.h"
+#include "core/Windows.h"
+#include "qt/CairoDevice.h"
+#include "qt/QtBackend.h"
+#include "shared/Shared.h"
+#include "tests/support/Drive.h"
+
+namespace {
+
+// Hands the driver its script a line at a time and runs a check before each line: the driver asks for the next
+// line only when the program has nothing left to take, so every check sees a settled window.
+class CheckedScript final : public std::streambuf {
+public:
+    CheckedScript(std::vector<std::string> lines, std::function<void(const std::string& done)> check)
+        : lines_(std::move(lines)), check_(std::move(check)) {}
+
+protected:
+    int_type underflow() override {
+        check_(next_ == 0 ? std::string("start") : lines_[next_ - 1]);
+        if (next_ == lines_.size()) return traits_type::eof();
+        current_ = lines_[next_++] + "\n";
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::function<void(const std::string&)> check_;
+    std::size_t next_ = 0;
+    std::string current_;
+};
+
+// Draws on the client's device and on a shadow image alike.
+class Tee final : public platform::Device {
+public:
+    platform::Device* real = nullptr;
+    platform::Device* shadow = nullptr;
+
+    double Width() const override { return real->Width(); }
+    double Height() const override { return real->Height(); }
+    void Erase(LONG backColor) override {
+        real->Erase(backColor);
+        shadow->Erase(backColor);
+    }
+    void Line(const platform::Affine& toDevice, POINTL a, POINTL b, LONG color) override {
+        real->Line(toDevice, a, b, color);
+        shadow->Line(toDevice, a, b, color);
+    }
+    void StrokePath(const platform::Affine& toDevice, const platform::Affine& pageToDevice,
+                    const std::vector<POINTL>& points, LONG width, LONG color) override {
+        real->StrokePath(toDevice, pageToDevice, points, width, color);
+        shadow->StrokePath(toDevice, pageToDevice, points, width, color);
+    }
+    void Text(const platform::TextRun& run) override {
+        real->Text(run);
+        shadow->Text(run);
+    }
+    void ModelTransformSet(const MATRIXLF& m) override { real->ModelTransformSet(m); }
+};
+
+// Installed around the driver's backend once the window is up: the main client's drawing also goes to a shadow
+// image of the same size, which starts as the window's image and, like it, starts white after each size change.
+class ShadowBackend final : public platform::Backend {
+public:
+    explicit ShadowBackend(std::unique_ptr<platform::Backend> inner) : inner_(std::move(inner)) {}
+
+    // The shadow for the client's image as it is now: made anew, white, when the size changed.
+    platform::qt::CairoDevice& Shadow(platform::qt::ClientWidget& client) {
+        cairo_surface_t* image = client.Device()->Surface();
+        const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+        if (!shadow_ || cairo_image_surface_get_width(shadow_->Surface()) != w ||
+            cairo_image_surface_get_height(shadow_->Surface()) != h ||
+            shadow_->Width() != client.Device()->Width() || shadow_->Height() != client.Device()->Height()) {
+            shadow_ = std::make_unique<platform::qt::CairoDevice>(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h),
+                                                                  client.Device()->Width(),
+                                                                  client.Device()->Height(), 1.0);
+            shadow_->Erase(CLR_WHITE);
+        }
+        return *shadow_;
+    }
+    // The first shadow copies what the image holds when the backend goes in.
+    void StartFrom(platform::qt::ClientWidget& client) {
+        platform::qt::CairoDevice& s = Shadow(client);
+        client.ReadImage([&](cairo_surface_t* image) {
+            cairo_t* cr = cairo_create(s.Surface());
+            cairo_set_source_surface(cr, image, 0, 0);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+        });
+    }
+
+    bool Initialize(platform::EventSink& events) override { return inner_->Initialize(events); }
+    void Terminate() override { inner_->Terminate(); }
+    void Pump(bool wait) override { inner_->Pump(wait); }
+    void CreateFrame(HWND frame, HWND client, bool visible) override { inner_->CreateFrame(frame, client, visible); }
+    void SetTitle(HWND frame, const std::string& text) override { inner_->SetTitle(frame, text); }
+    void DestroyFrame(HWND frame) override { inner_->DestroyFrame(frame); }
+    void FrameCommand(HWND frame, USHORT command) override { inner_->FrameCommand(frame, command); }
+    void SetMenu(HWND frame, const std::vector<platform::MenuEntry>& items) override { inner_->SetMenu(frame, items); }
+    platform::Device* ClientDevice(HWND client) override {
+        platform::Device* real = inner_->ClientDevice(client);
+        auto* qt = platform::qt::Installed();
+        platform::qt::ClientWidget* widget = qt ? qt->Client(client) : nullptr;
+        if (!real || client != ClientWindow || !widget) return real;
+        tee_.real = real;
+        tee_.shadow = &Shadow(*widget);
+        return &tee_;
+    }
+    void ClientUpdate(HWND client, const RECTL& changed) override { inner_->ClientUpdate(client, changed); }
+    void SetCursor(HWND client, const platform::CursorShape& cursor) override { inner_->SetCursor(client, cursor); }
+    LONG ScreenWidth() override { return inner_->ScreenWidth(); }
+    LONG ScreenHeight() override { return inner_->ScreenHeight(); }
+    void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) override {
+        inner_->OpenMessageBox(frame, text, caption, style);
+    }
+    void OpenFileChooser(HWND frame, const platform::FileChooserRequest& request) override {
+        inner_->OpenFileChooser(frame, request);
+    }
+    std::string ClipboardText() override { return inner_->ClipboardText(); }
+    double PixelRatio() override { return inner_->PixelRatio(); }
+    platform::Device* StartFile(const platform::FileDocument& document) override { return inner_->StartFile(document); }
+    bool EndFile(platform::Device* file) override { return inner_->EndFile(file); }
+    void AbortFile(platform::Device* file) override { inner_->AbortFile(file); }
+    void FontMetrics(const FATTRS& font, FONTMETRICS& out) override { inner_->FontMetrics(font, out); }
+    platform::TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override {
+        return inner_->MeasureText(font, box, text);
+    }
+
+private:
+    std::unique_ptr<platform::Backend> inner_;
+    std::unique_ptr<platform::qt::CairoDevice> shadow_;
+    Tee tee_;
+};
+
+// Collects the regions Qt asks the client to paint.
+class PaintLog final : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+platform::qt::ClientWidget* ClientWidget() {
+    auto* backend = platform::qt::Installed();
+    return backend ? backend->Client(ClientWindow) : nullptr;
+}
+
+// The client area as the window shows it now: its part of the backing store.
+QImage Shown(QWidget* client) {
+    QWidget* top = client->window();
+    QBackingStore* store = top->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return QImage();
+    QPoint at = client->mapTo(top, QPoint(0, 0));
+    return static_cast<QImage*>(device)->copy(QRect(at, client->size())).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Copy(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    return QImage(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                  cairo_image_surface_get_stride(s), QImage::Format_RGB32)
+        .copy();
+}
+
+// The text cursor's pels in widget coordinates, or an empty rectangle when it is not shown.
+QRect CursorCells(QWidget* client) {
+    const platform::ClientRecord* c = platform::core::FindClient(ClientWindow);
+    if (!c || !c->cursor.exists || !c->cursor.shown) return QRect();
+    const platform::CursorModel& m = c->cursor;
+    const LONG cx = m.cx > 0 ? m.cx : platform::NominalCursorThickness;
+    const LONG cy = m.cy > 0 ? m.cy : platform::NominalCursorThickness;
+    return QRect(m.x, client->height() - m.y - cy, cx, cy);
+}
+
+struct Step {
+    std::string command;
+    bool typedAtPrompt = false;  // one character typed into the line being read
+};
+
+TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
+    setenv("QT_QPA_PLATFORM", VELTRA_REPAINT_PLATFORM, 1);
+    const std::vector<Step> steps = {
+        {"type 5"},       {"type 0", true}, {"type 0", true}, {"type 0", true}, {"key Left"},  {"key Left"},
+        {"key Home"},     {"type 1", true}, {"key Insert"},   {"type 2", true}, {"key Delete"}, {"key End"},
+        {"key Backspace"}, {"resize 700 480"}, {"type  300", false}, {"key Enter"}, {"key Enter"}, {"key Enter"},
+        {"resize 640 400"}, {"key x"},    {"type 7", true}, {"key Esc"},
+    };
+    std::vector<std::string> lines;
+    for (const Step& s : steps) lines.push_back(s.command);
+    PaintLog log;
+    QWidget* watched = nullptr;
+    ShadowBackend* shadow = nullptr;
+    int checks = 0, compared = 0;
+    auto check = [&](const std::string& done) {
+        ++checks;
+        platform::qt::ClientWidget* client = ClientWidget();
+        if (!client || !client->isVisible() || client->width() == 0 || client->height() == 0) return;
+        if (watched != client) {
+            client->installEventFilter(&log);
+            watched = client;
+        }
+        if (!shadow) {
+            auto installed = std::make_unique<ShadowBackend>(platform::TakeBackend());
+            shadow = installed.get();
+            shadow->StartFrom(*client);
+            platform::SetBackend(std::move(installed));
+        }
+        SCOPED_TRACE("after: " + done);
+        for (const Step& s : steps) {
+            if (s.command != done || !s.typedAtPrompt) continue;
+            // An echo and the cursor's move: the typed cell's row and the cells after it, never the window.
+            QRect bounds = log.painted.boundingRect();
+            EXPECT_FALSE(bounds.isEmpty());
+            EXPECT_LE(bounds.height(), 3 * CellHeight) << "painted " << bounds.height() << " rows of pels";
+            break;
+        }
+        log.painted = QRegion();
+        QImage partial = Shown(client);
+        QImage drawn = Copy(shadow->Shadow(*client).Surface());
+        client->repaint();
+        QImage full = Shown(client);
+        log.painted = QRegion();
+        ASSERT_FALSE(partial.isNull());
+        ASSERT_EQ(partial.size(), full.size());
+        ASSERT_EQ(partial.size(), drawn.size());
+        // Shown against what was drawn: equal, or inverted under the cursor (all of it, or none while it flashes
+        // off).
+        const QRect cursor = CursorCells(client);
+        int repainted = 0, wrong = 0, inverted = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x) {
+                const QRgb shown = partial.pixel(x, y), image = drawn.pixel(x, y);
+                if (shown != full.pixel(x, y)) ++repainted;
+                if (shown == image) continue;
+                if (cursor.contains(x, y) && (shown & 0xFFFFFF) == (~image & 0xFFFFFF))
+                    ++inverted;
+                else
+                    ++wrong;
+            }
+        EXPECT_EQ(repainted, 0) << "pels that a full repaint changes";
+        EXPECT_EQ(wrong, 0) << "pels that show neither the image nor the cursor over it";
+        if (inverted != 0) {
+            EXPECT_EQ(inverted, cursor.width() * cursor.height()) << "a cursor shown in part";
+        }
+        ++compared;
+    };
+    CheckedScript script(lines, check);
+    std::istream in(&script);
+    std::ostringstream answers;
+    drive::Run(in, answers);
+    EXPECT_GE(checks, static_cast<int>(steps.size()));
+    EXPECT_GE(compared, static_cast<int>(steps.size()) - 1);
+}
+
+}  // namespace

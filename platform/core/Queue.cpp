@@ -50,7 +50,7 @@ void SetIdleHook(IdleHook hook) { idleHook = std::move(hook); }
 bool InMessageBox() { return inMessageBox; }
 
 const ShownCells& Shown(HWND hwnd) { return shown[hwnd]; }
-void ClearShown(HWND hwnd) { shown[hwnd].clear(); }
+void ClearShown(HWND hwnd) { shown.erase(hwnd); }
 void NoteFixedText(HWND hwnd, LONG baseline, LONG firstColumn, const std::string& text) {
     auto& row = shown[hwnd][baseline];
     for (std::size_t i = 0; i < text.size(); ++i) row[firstColumn + static_cast<LONG>(i)] = text[i];

@@ -67,12 +67,21 @@ void CheckQuery(const std::string& text, const std::vector<std::string_view>& li
     }
 }
 
-std::string ProfilePath() { return "/tmp/veltra-profile-fuzz-" + std::to_string(getpid()) + ".ini"; }
+const std::string& ProfilePath() {
+    static const std::string path = [] {
+        const char* dir = std::getenv("TMPDIR");
+        std::string p = std::string(dir && *dir ? dir : "/tmp") + "/veltra-profile-fuzz-" +
+                        std::to_string(getpid()) + ".ini";
+        std::atexit([] { std::remove(ProfilePath().c_str()); });
+        return p;
+    }();
+    return path;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = ProfilePath();
+    const std::string& path = ProfilePath();
     const std::string text(reinterpret_cast<const char*>(data), size);
     { std::ofstream(path, std::ios::binary | std::ios::trunc) << text; }
     setenv("VELTRA_PROFILE", path.c_str(), 1);

@@ -370,7 +370,7 @@ struct Cycle {
 
 }  // namespace lines
 
-TEST(Dialogue, RandomLinesAgainstIndependentReports) {
+TEST(Dialogue, RandomLines) {
     using namespace lines;
     scenario::Random random;
     SCOPED_TRACE(random.Note());

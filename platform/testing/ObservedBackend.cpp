@@ -32,6 +32,7 @@ void ObservedBackend::Pump(bool wait) {
 
 void ObservedBackend::CreateFrame(HWND frame, HWND client, bool visible) {
     if (client) {
+        clients_[frame] = client;
         cells_[client] = std::make_unique<TextCellDevice>([this, client] { return inner_->ClientDevice(client); });
     }
     inner_->CreateFrame(frame, client, visible);
@@ -40,6 +41,11 @@ void ObservedBackend::CreateFrame(HWND frame, HWND client, bool visible) {
 void ObservedBackend::DestroyFrame(HWND frame) {
     inner_->DestroyFrame(frame);
     menus_.erase(frame);
+    if (auto it = clients_.find(frame); it != clients_.end()) {
+        cells_.erase(it->second);
+        cursors_.erase(it->second);
+        clients_.erase(it);
+    }
 }
 
 void ObservedBackend::SetMenu(HWND frame, const std::vector<MenuEntry>& items) {
@@ -49,8 +55,7 @@ void ObservedBackend::SetMenu(HWND frame, const std::vector<MenuEntry>& items) {
 
 Device* ObservedBackend::ClientDevice(HWND client) {
     auto it = cells_.find(client);
-    if (it == cells_.end() || !inner_->ClientDevice(client)) return inner_->ClientDevice(client);
-    return it->second.get();
+    return it == cells_.end() ? inner_->ClientDevice(client) : it->second.get();
 }
 
 void ObservedBackend::SetCursor(HWND client, const CursorShape& cursor) {

@@ -70,6 +70,7 @@ private:
     std::unique_ptr<Backend> inner_;
     std::function<void()> idle_;
     EventSink* events_ = nullptr;
+    std::map<HWND, HWND> clients_;  // frame → its client
     std::map<HWND, std::vector<MenuEntry>> menus_;
     std::map<HWND, CursorShape> cursors_;
     std::map<HWND, std::unique_ptr<TextCellDevice>> cells_;

@@ -6,27 +6,36 @@
 
 namespace platform::testing {
 
-double TextCellDevice::Width() const { return target_()->Width(); }
-double TextCellDevice::Height() const { return target_()->Height(); }
+// Without a device of its own (the headless backend's windows) the cells are noted all the same.
+double TextCellDevice::Width() const {
+    Device* d = target_();
+    return d ? d->Width() : 0;
+}
+double TextCellDevice::Height() const {
+    Device* d = target_();
+    return d ? d->Height() : 0;
+}
 
 void TextCellDevice::Erase(LONG backColor) {
     cells_.clear();
-    target_()->Erase(backColor);
+    if (Device* d = target_()) d->Erase(backColor);
 }
 
 void TextCellDevice::Line(const Affine& toDevice, POINTL a, POINTL b, LONG color) {
-    target_()->Line(toDevice, a, b, color);
+    if (Device* d = target_()) d->Line(toDevice, a, b, color);
 }
 
 void TextCellDevice::StrokePath(const Affine& toDevice, const Affine& pageToDevice,
                                 const std::vector<POINTL>& points, LONG width, LONG color) {
-    target_()->StrokePath(toDevice, pageToDevice, points, width, color);
+    if (Device* d = target_()) d->StrokePath(toDevice, pageToDevice, points, width, color);
 }
 
-void TextCellDevice::ModelTransformSet(const MATRIXLF& m) { target_()->ModelTransformSet(m); }
+void TextCellDevice::ModelTransformSet(const MATRIXLF& m) {
+    if (Device* d = target_()) d->ModelTransformSet(m);
+}
 
 void TextCellDevice::Text(const TextRun& run) {
-    target_()->Text(run);
+    if (Device* d = target_()) d->Text(run);
     if (IsOutline(run.font) || run.font.lAveCharWidth <= 0 || !run.toDevice.Drawable()) return;
     double x, y;
     run.toDevice.Apply(run.at.x, run.at.y, x, y);

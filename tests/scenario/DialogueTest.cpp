@@ -3,13 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Scenario.h"
+#include "tests/support/Random.h"
 
 namespace {
 
@@ -238,24 +247,367 @@ TEST(Dialogue, ValuesBeyondSinglePrecisionDoNotHang) {
     EXPECT_EQ(r.lines.back(), "exit 0");
 }
 
-// Random lines of up to 255 characters at both prompts never crash or hang.
-TEST(Dialogue, RandomLines) {
-    std::mt19937 rng(20261222);
-    const std::string alphabet = "0123456789+-.eEcCfFkKqQ ,;x/\u00e9";
-    std::ostringstream script;
-    for (int i = 0; i < 40; ++i) {
-        std::uniform_int_distribution<int> len(1, 255), pick(0, static_cast<int>(alphabet.size()) - 1);
-        std::string line;
-        for (int n = len(rng); n > 0; --n) {
-            char c = alphabet[pick(rng)];
-            if (static_cast<unsigned char>(c) >= 0x80) c = 'x';
-            line += c;
-        }
-        if (line[0] == 'q' || line[0] == 'Q' || line[0] == ' ') line[0] = '1';
-        script << "type " << line << "\nkey Enter\n";
+// Random temperature and range lines, cycle after cycle through the whole dialogue, with code page 437
+// characters among them: every report line, refusal and value is computed here on its own, from the typed
+// numbers and the C library's decimal digits, and compared with what the program shows.
+namespace lines {
+
+// Noise between numbers: neither number characters nor unit letters. Code page 437 codes for the screen.
+struct Noise {
+    const char* utf8;
+    const char* cp437;
+};
+const Noise kNoise[] = {{" ", " "},       {",", ","},       {";", ";"},       {"x", "x"},
+                        {"/", "/"},       {"\u00e9", "\x82"}, {"\u00b0", "\xF8"}, {"\u00b5", "\xE6"},
+                        {"\u00b2", "\xFD"}, {"\u00f1", "\xA4"}, {"\u00bd", "\xAB"}, {"\u2588", "\xDB"}};
+
+std::string Utf8(const std::string& cp437) {
+    std::string out;
+    for (char c : cp437) {
+        const Noise* found = nullptr;
+        for (const auto& n : kNoise)
+            if (n.cp437[0] == c) found = &n;
+        out += found ? std::string(found->utf8) : std::string(1, c);
     }
+    return out;
+}
+
+// The 18 significant digits of x, rounded to nearest, and the decimal exponent of the first.
+struct Digits {
+    std::string d;
+    int exponent = 0;
+};
+Digits DigitsOf(long double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17Le", fabsl(x));
+    Digits g;
+    g.d = std::string(1, buf[0]) + std::string(buf + 2, 17);
+    g.exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    if (x == 0) g.exponent = 0;
+    return g;
+}
+// Keeps n digits, halves away from zero; a carry out of the first digit makes 1 and raises the exponent.
+void Round(Digits& g, int n) {
+    if (n >= 18) return;
+    if (n < 0) {
+        g.d.assign(18, '0');
+        return;
+    }
+    bool up = g.d[static_cast<std::size_t>(n)] >= '5';
+    std::fill(g.d.begin() + n, g.d.end(), '0');
+    for (int i = n - 1; up && i >= 0; --i) {
+        if (g.d[static_cast<std::size_t>(i)] == '9') {
+            g.d[static_cast<std::size_t>(i)] = '0';
+        } else {
+            ++g.d[static_cast<std::size_t>(i)];
+            up = false;
+        }
+    }
+    if (up) {
+        g.d = "1" + std::string(17, '0');
+        ++g.exponent;
+    }
+}
+char DigitAt(const Digits& g, int i) { return i >= 0 && i < 18 ? g.d[static_cast<std::size_t>(i)] : '0'; }
+std::string Pad(const std::string& s, int width) {
+    return static_cast<int>(s.size()) < width ? std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s : s;
+}
+std::string Special(long double x) { return std::isnan(x) ? "NAN" : x < 0 ? "-INF" : "INF"; }
+
+std::string Sci(long double x, int width, int n = -1) {
+    if (!std::isfinite(x)) return Pad(Special(x), width);
+    if (n < 0) n = std::clamp(width - 8, 2, 18);
+    Digits g = DigitsOf(x);
+    Round(g, n);
+    std::string s(1, std::signbit(x) ? '-' : ' ');
+    s += g.d[0];
+    s += '.';
+    s.append(g.d, 1, static_cast<std::size_t>(n) - 1);
+    char e[16];
+    std::snprintf(e, sizeof e, "E%c%04d", g.exponent < 0 ? '-' : '+', std::abs(g.exponent));
+    return Pad(s + e, width);
+}
+std::string Fixed(long double x, int width, int decimals) {
+    if (!std::isfinite(x)) return Pad(Special(x), width);
+    Digits g = DigitsOf(x);
+    if (x != 0 && g.exponent >= 36) return Sci(x, width, 18);
+    Round(g, decimals + g.exponent + 1);
+    std::string s = std::signbit(x) ? "-" : "";
+    if (g.exponent < 0)
+        s += '0';
+    else
+        for (int i = 0; i <= g.exponent; ++i) s += DigitAt(g, i);
+    s += '.';
+    for (int j = 1; j <= decimals; ++j) s += DigitAt(g, g.exponent + j);
+    return Pad(s, width);
+}
+std::string TrimmedSci(float x, int width) {
+    std::string s = Sci(x, width);
+    std::size_t e = s.find('E');
+    if (e != std::string::npos)
+        while (e + 3 < s.size() && s[e + 2] == '0') s.erase(e + 2, 1);
+    return s.size() >= static_cast<std::size_t>(width) ? s.substr(0, static_cast<std::size_t>(width)) : Pad(s, width);
+}
+
+std::string Report(float t) {
+    std::string temperature = t >= 10 && t < 32000            ? Sci(t, 6)
+                              : (long double)t >= 0.01L && t < 10 ? Fixed(t, 6, 2)
+                                                                 : TrimmedSci(t, 10);
+    double peak = static_cast<double>(0.00289715L / static_cast<long double>(static_cast<double>(t)));
+    // The peak's text is held in twelve characters: a longer one loses its last digits.
+    return "T=" + temperature + "\xF8, wavelength at peak intensity =" +
+           Fixed(static_cast<long double>(peak) * 1000000.0f, 8, 4).substr(0, 12) + " microns.";
+}
+
+std::string Real(double v) {
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+// What a typed number token reads as, rounded to double as the line reader rounds it (0 when malformed).
+double ValueOf(const std::string& token) {
+    char* end = nullptr;
+    long double v = std::strtold(token.c_str(), &end);
+    // Beyond the extended range the number is refused, as is anything malformed.
+    return *end == 0 && std::isfinite(v) ? static_cast<double>(v) : 0.0;
+}
+
+// The answers of one driver run, taken in order.
+struct Answers {
+    const std::vector<std::string>& lines;
+    std::size_t at = 0;
+    std::vector<std::string> Screen() {
+        std::vector<std::string> rows;
+        for (int i = 0; i < 25 && at < lines.size(); ++i) rows.push_back(lines[at++].substr(8));
+        return rows;
+    }
+    std::map<std::string, std::string> State() {
+        std::map<std::string, std::string> v;
+        while (at < lines.size()) {
+            const std::string& l = lines[at++];
+            std::size_t colon = l.find(": ");
+            if (colon != std::string::npos) v[l.substr(0, colon)] = l.substr(colon + 2);
+            if (l.rfind("RadianceTop: ", 0) == 0) break;
+        }
+        return v;
+    }
+};
+
+struct Cycle {
+    std::string typed;                // the temperature line, UTF-8
+    std::vector<std::string> screen;  // rows 4.. as the screen should show them, code page 437
+    std::string kelvin, units, maxTemp, minTemp;
+    bool plottable = false;
+    std::vector<std::string> ranges;  // range lines typed, the last one accepted
+    std::vector<bool> refused;
+    std::vector<std::pair<double, double>> range;
+};
+
+}  // namespace lines
+
+TEST(Dialogue, RandomLines) {
+    using namespace lines;
+    scenario::Random random;
+    SCOPED_TRACE(random.Note());
+    auto pick = [&](int n) { return random.Pick(n); };
+    auto digits = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += static_cast<char>('0' + pick(10));
+        return s;
+    };
+    auto number = [&]() -> std::string {
+        switch (pick(9)) {
+            case 0: return digits(1 + pick(5));
+            case 1: return digits(1 + pick(3)) + "." + digits(1 + pick(3));
+            case 2: return "." + digits(1 + pick(2));
+            case 3: return digits(1) + "." + digits(pick(3)) + "E" + (pick(2) ? "-" : "") + std::to_string(pick(41));
+            case 4: return "-" + digits(1 + pick(3));
+            case 5: return std::vector<std::string>{"0", "1E-6", "9.9E-7", "1E39", "31999", "32000", "9.999"}[pick(7)];
+            // Malformed or out of range; each still holds a digit, so the unit letter after it is its own.
+            case 6: return std::vector<std::string>{"5E", "1-2", "+7", "1E4999", "2..5"}[pick(5)];
+            default: return std::to_string(100 + pick(20000));
+        }
+    };
+    auto noise = [&](int n) {
+        std::pair<std::string, std::string> s;  // UTF-8, code page 437
+        for (int i = 0; i < n; ++i) {
+            const Noise& c = kNoise[pick(static_cast<int>(std::size(kNoise)))];
+            s.first += c.utf8;
+            s.second += c.cp437;
+        }
+        return s;
+    };
+    const char* units[] = {"", "", "", "C", "F", "K", "c", "f", " C"};
+
+    std::ostringstream script;
+    std::vector<Cycle> cycles;
+    const int count = 12;
+    for (int n = 0; n < count; ++n) {
+        Cycle c;
+        std::string cp437;
+        const std::string refusal = "Temperatures must be >= 1E-6\xF8";
+        std::vector<float> entered;
+        std::vector<char> unit;
+        int tokens = 1 + pick(12);
+        std::string lastSeparator;
+        for (int i = 0; i < tokens && cp437.size() < 60; ++i) {
+            std::string num = number(), u = units[pick(static_cast<int>(std::size(units)))];
+            auto sep = noise(1 + pick(2));
+            if (i + 1 == tokens) sep = pick(3) ? std::pair<std::string, std::string>{} : noise(1 + pick(2));
+            c.typed += num + u + sep.first;
+            cp437 += num + u + sep.second;
+            lastSeparator = sep.second;
+            if (entered.size() < 10) {
+                float t = static_cast<float>(ValueOf(num));
+                if (!(static_cast<long double>(t) >= 9.9E-7L)) {
+                    c.screen.push_back(refusal);
+                    t = 0;
+                }
+                entered.push_back(t);
+                unit.push_back(u.empty() ? 'K' : static_cast<char>(u.back() & ~0x20));
+            }
+        }
+        // What follows the last number and is not blank takes a slot of its own, refused, up to ten.
+        bool trailing = lastSeparator.find_first_not_of(' ') != std::string::npos;
+        while (trailing && entered.size() < 10) {
+            c.screen.push_back(refusal);
+            entered.push_back(0);
+            unit.push_back('K');
+        }
+        while (entered.size() < 10) {
+            entered.push_back(0);
+            unit.push_back('K');
+        }
+        float maxTemp = 0, minTemp = 1E29f;
+        for (int i = 0; i < 10; ++i) {
+            long double e = entered[static_cast<std::size_t>(i)];
+            float t = e == 0                ? 0.0f
+                      : unit[static_cast<std::size_t>(i)] == 'C' ? static_cast<float>(e + 273.15L)
+                      : unit[static_cast<std::size_t>(i)] == 'F' ? static_cast<float>((e - 32.0L) * (5.0L / 9.0L) + 273.15L)
+                                                                 : static_cast<float>(e);
+            if (i > 0) {
+                c.kelvin += ' ';
+                c.units += ' ';
+            }
+            c.kelvin += Real(t);
+            c.units += unit[static_cast<std::size_t>(i)];
+            if (t > maxTemp) maxTemp = t;
+            if (t != 0 && t < minTemp) minTemp = t;
+            if (t != 0) c.screen.push_back(Report(t));
+        }
+        c.plottable = maxTemp > 0;
+        c.maxTemp = Real(maxTemp);
+        c.minTemp = Real(minTemp);
+        script << "type " << c.typed << "\nkey Enter\nscreen\nstate\n";
+        if (!c.plottable) {
+            c.screen.push_back("There is nothing to plot. Press Enter to continue...");
+            script << "type " << noise(pick(5)).first << "\nkey Enter\n";
+        } else {
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                std::string a = number(), b = number();
+                auto sep = noise(1 + pick(2));
+                std::string line;
+                int form = attempt ? pick(3) : pick(5);
+                if (form == 0) line = "";
+                if (form == 1) line = a;
+                if (form == 2) line = a + sep.first + b;
+                if (form == 3) line = b + sep.first + a;
+                if (form == 4) line = noise(1).first + a + sep.first + b + sep.first + number();
+                double start = 0, end = 0;
+                if (line.empty()) {
+                    end = static_cast<double>(powl(10.0L, 4.3L - log10l(minTemp)));
+                } else {
+                    std::vector<std::string> tokens;
+                    std::string cur;
+                    for (char ch : line) {
+                        if (std::isdigit(static_cast<unsigned char>(ch)) || std::string("+-.E").find(ch) != std::string::npos) {
+                            cur += ch;
+                        } else if (!cur.empty()) {
+                            tokens.push_back(cur);
+                            cur.clear();
+                        }
+                    }
+                    if (!cur.empty()) tokens.push_back(cur);
+                    start = tokens.size() > 0 ? ValueOf(tokens[0]) : 0;
+                    end = tokens.size() > 1 ? ValueOf(tokens[1]) : 0;
+                }
+                if (end == 0 && start > 0) {
+                    end = start;
+                    start = 0;
+                }
+                bool accepted = start >= 0 && end > start;
+                if (attempt == 1 && !accepted) {
+                    line = "0.5 3";
+                    start = 0.5;
+                    end = 3;
+                    accepted = true;
+                }
+                c.ranges.push_back(line);
+                c.refused.push_back(!accepted);
+                c.range.push_back({start, end});
+                script << "state\ntype " << line << "\nkey Enter\nscreen\nstate\n";
+                if (accepted) break;
+            }
+            // The pause, the plot display, and any key back to a new cycle.
+            script << "type " << noise(pick(4)).first << "\nkey Enter\nstate\ntype " << noise(1).first << "\n";
+        }
+        cycles.push_back(c);
+    }
+    script << "type q\nkey Enter\n";
+
     auto r = scenario::Run(script.str());
-    // Keys typed into the display end it and go on into the next line, so a Q may quit early: still with 0.
+    Answers answers{r.lines};
+    for (std::size_t n = 0; n < cycles.size(); ++n) {
+        const Cycle& c = cycles[n];
+        SCOPED_TRACE("cycle " + std::to_string(n) + ": type " + c.typed);
+        auto screen = answers.Screen();
+        auto state = answers.State();
+        ASSERT_EQ(screen.size(), 25u);
+        EXPECT_EQ(screen[0], "Temperatures are assumed Kelvin unless followed immediately");
+        EXPECT_EQ(screen[4], "");
+        for (std::size_t i = 0; i < c.screen.size() && 5 + i < 25; ++i) EXPECT_EQ(screen[5 + i], Utf8(c.screen[i])) << "row " << 5 + i;
+        EXPECT_EQ(state["KelvinTemps"], c.kelvin);
+        EXPECT_EQ(state["TempUnits"], c.units);
+        EXPECT_EQ(state["MaxTemp"], c.maxTemp);
+        if (!c.plottable) continue;
+        EXPECT_EQ(state["MinTemp"], c.minTemp);
+        for (std::size_t k = 0; k < c.ranges.size(); ++k) {
+            SCOPED_TRACE("range line: " + c.ranges[k]);
+            auto before = answers.State();
+            auto rows = answers.Screen();
+            auto after = answers.State();
+            ASSERT_EQ(rows.size(), 25u);
+            // The rows below the input row: the refusal, or the pause prompt.
+            const auto below = static_cast<std::size_t>(std::stoi(before["CursorRow"]) + 1);
+            ASSERT_LE(below + 1, 24u);
+            if (c.refused[k]) {
+                EXPECT_EQ(rows[below], "Wavelengths must be > 0 and ending wavelength");
+                EXPECT_EQ(rows[below + 1], "  must be greater than beginning.");
+                continue;
+            }
+            if (c.ranges[k].empty()) {
+                EXPECT_EQ(after["RangeStart"], "0");
+                EXPECT_NEAR(std::strtod(after["RangeEnd"].c_str(), nullptr), c.range[k].second, c.range[k].second * 1e-12);
+            } else {
+                EXPECT_EQ(after["RangeStart"], Real(c.range[k].first));
+                EXPECT_EQ(after["RangeEnd"], Real(c.range[k].second));
+            }
+            EXPECT_EQ(rows[below], "Press Enter to continue...");
+        }
+        auto display = answers.State();
+        EXPECT_EQ(display["TextMode"], "false");
+        // The list is the same temperatures, in the plot's order.
+        auto sorted = [](const std::string& list) {
+            std::istringstream in(list);
+            std::vector<double> v;
+            for (std::string x; in >> x;) v.push_back(std::strtod(x.c_str(), nullptr));
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        EXPECT_EQ(sorted(display["KelvinTemps"]), sorted(c.kelvin));
+    }
     EXPECT_EQ(r.lines.back(), "exit 0");
     EXPECT_EQ(r.exitCode, 0);
 }

@@ -3,11 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "pm/win.h"
+#include "tests/support/EditorModel.h"
 #include "tests/support/Scenario.h"
+#include "tests/support/Random.h"
+#include "tests/support/Session.h"
 
 namespace {
 
@@ -32,30 +42,250 @@ TEST(Keyboard, AnyPressEndsTheDisplayButNotAReleaseNorF10) {
     }
 }
 
-TEST(Keyboard, StormsNeverCrashOrCorruptTheLine) {
-    std::mt19937 rng(1222);
-    const char* keys[] = {"Enter", "Esc", "Backspace", "Delete", "Home", "End", "Left", "Right", "Up", "Down",
-                          "Insert", "Tab", "Space", "Shift", "Ctrl", "Alt", "F1", "F5", "F12", "a", "1",
-                          "\u20ac", "\u00e9", ".", "q"};
-    const char* verbs[] = {"key", "press", "release", "repeat"};
-    std::ostringstream script;
-    std::uniform_int_distribution<int> key(0, 24), verb(0, 3), size(0, 900);
-    for (int i = 0; i < 400; ++i) {
-        int v = verb(rng);
-        const char* k = keys[key(rng)];
-        if (std::string(k) == "q" || std::string(k) == "Enter" || std::string(k) == "Esc") k = "Left";
-        script << verbs[v] << " " << k << (v == 3 ? " 3" : "") << "\n";
-        if (i % 50 == 0) script << "resize " << size(rng) << " " << size(rng) << "\n";
-        if (i % 97 == 0) script << "resize 0 0\nresize 640 400\n";
+// A key storm that walks the whole dialogue (temperatures, range, pause, plot display, again), with resizes
+// from 0 up to 16384 pels and code page 437 characters, checked after every command against a model of the
+// line editor: the line, the cursor's column, position and shape, the insert mode. It stays in the program
+// until the end (a line that would quit is not finished before then), then quits.
+namespace storm {
+
+struct Key {
+    const char* name;
+    int ch;      // the code page 437 character the press carries, or -1
+    USHORT vk;   // the virtual key, or 0
+};
+
+const Key kKeys[] = {
+    {"Enter", 0x0D, VK_NEWLINE}, {"Esc", 0x1B, VK_ESC},     {"Backspace", 0x08, VK_BACKSPACE},
+    {"Delete", -1, VK_DELETE},   {"Home", -1, VK_HOME},     {"End", -1, VK_END},
+    {"Left", -1, VK_LEFT},       {"Right", -1, VK_RIGHT},   {"Up", -1, VK_UP},
+    {"Down", -1, VK_DOWN},       {"Insert", -1, VK_INSERT}, {"Tab", 0x09, VK_TAB},
+    {"Space", 0x20, VK_SPACE},   {"Shift", -1, VK_SHIFT},   {"Ctrl", -1, VK_CTRL},
+    {"Alt", -1, VK_ALT},         {"F1", -1, VK_F1},         {"F5", -1, VK_F1 + 4},
+    {"F12", -1, VK_F1 + 11},
+};
+
+// Typed characters: UTF-8 as the driver takes it, and the code page 437 code (-1: none, so nothing is typed).
+struct Char {
+    const char* utf8;
+    int code;
+};
+const Char kChars[] = {
+    {"a", 'a'}, {"Z", 'Z'}, {"1", '1'}, {"5", '5'}, {"0", '0'}, {".", '.'}, {"E", 'E'}, {"-", '-'},
+    {"C", 'C'}, {"F", 'F'}, {"q", 'q'}, {" ", ' '}, {",", ','},
+    {"\u00e9", 0x82}, {"\u00b0", 0xF8}, {"\u00b5", 0xE6}, {"\u00b2", 0xFD}, {"\u00f1", 0xA4},
+    {"\u00c4", 0x8E}, {"\u00bd", 0xAB}, {"\u00a3", 0x9C}, {"\u2588", 0xDB}, {"\u03b1", 0xE0},
+    {"\u221e", 0xEC}, {"\u2265", 0xF2}, {"\u20ac", -1},
+};
+
+std::string Utf8(const std::string& cp437) {
+    std::string out;
+    for (unsigned char c : cp437) {
+        const Char* found = nullptr;
+        for (const auto& ch : kChars)
+            if (ch.code == c) found = &ch;
+        out += found ? std::string(found->utf8) : std::string(1, static_cast<char>(c));
     }
-    script << "edit\nstate\n";
-    auto r = scenario::Run(script.str());
-    std::string line = r.Value("edit");
-    int cursor = std::stoi(r.Value("cursor"));
-    EXPECT_LE(line.size(), 255u * 2);
-    EXPECT_GE(cursor, 1);
-    EXPECT_EQ(r.Value("InputActive"), "true");
-    EXPECT_EQ(r.lines.back(), "exit 0");
+    return out;
+}
+
+ULONG Mp2(int ch, USHORT vk) { return static_cast<ULONG>(ch < 0 ? 0 : ch) | (static_cast<ULONG>(vk) << 16); }
+ULONG Press(int ch, USHORT vk) { return (ch >= 0 ? KC_CHAR : 0) | (vk ? KC_VIRTUALKEY : 0); }
+ULONG Release(USHORT vk) { return KC_KEYUP | (vk ? KC_VIRTUALKEY : 0); }
+
+// One driver command and the WM_CHAR events it delivers, as the platform translates keys.
+struct Command {
+    std::string text;
+    std::vector<std::pair<ULONG, ULONG>> events;
+};
+
+Command TypeChar(const Char& c) { return {std::string("type ") + c.utf8, {{Press(c.code, 0), Mp2(c.code, 0)}, {Release(0), 0}}}; }
+
+// held: the keys pressed and not yet released; the window takes no release whose press it did not see.
+Command KeyCommand(const std::string& verb, const Key& k, const std::set<std::string>& held, int repeats = 0) {
+    Command c{verb + " " + k.name, {}};
+    if (verb == "repeat") c.text += " " + std::to_string(repeats);
+    if (verb != "release")
+        for (int i = 0; i <= repeats; ++i) c.events.push_back({Press(k.ch, k.vk), Mp2(k.ch, k.vk)});
+    if (verb != "press" && (verb != "release" || held.count(k.name))) c.events.push_back({Release(k.vk), Mp2(-1, k.vk)});
+    return c;
+}
+
+void Hold(std::set<std::string>& held, const std::string& command) {
+    std::istringstream words(command);
+    std::string verb, name;
+    words >> verb >> name;
+    if (verb == "press") held.insert(name);
+    if (verb == "release" || verb == "key" || verb == "repeat") held.erase(name);
+    // A typed blank is the Space key: its release ends a held Space too.
+    if (command == "type  ") held.erase("Space");
+}
+
+const Key& Named(const char* name) {
+    for (const auto& k : kKeys)
+        if (std::string(k.name) == name) return k;
+    return kKeys[0];
+}
+
+enum class Phase { Temperatures, Range, Pause, Display };
+
+// Where the dialogue stands, from the screen: the last prompt written, or the plot display.
+Phase PhaseOf(scenario::Session& s, const std::vector<std::string>& state) {
+    if (scenario::ValueOf(state, "TextMode") == "false") return Phase::Display;
+    auto rows = s.Ask("screen");
+    Phase phase = Phase::Temperatures;
+    for (const auto& row : rows) {
+        std::string text = row.substr(std::min<std::size_t>(row.size(), 8));
+        if (text == "Enter list of temperatures to be shown, (up to 10), or blank line to quit.") phase = Phase::Temperatures;
+        if (text == "  Use blank line for a default scale." || text == "  must be greater than beginning.")
+            phase = Phase::Range;
+        if (text == "Press Enter to continue..." || text == "There is nothing to plot. Press Enter to continue...")
+            phase = Phase::Pause;
+    }
+    return phase;
+}
+
+}  // namespace storm
+
+TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
+    using namespace storm;
+    scenario::Random random;
+    SCOPED_TRACE(random.Note());
+    auto pick = [&](int n) { return random.Pick(n); };
+
+    scenario::Session s;
+    model::Editor editor;
+    auto state = s.Ask("state");
+    ASSERT_EQ(scenario::ValueOf(state, "InputActive"), "true");
+    auto number = [&](const char* name) { return std::stol(scenario::ValueOf(state, name)); };
+    editor.Begin({}, number("CellWidth"));
+    Phase phase = Phase::Temperatures;
+    std::map<Phase, int> visits{{Phase::Temperatures, 1}};
+    int commandsInLine = 0, bigResizes = 0;
+    bool resized = false;  // since the last event: the cursor stays until an event places it
+    std::vector<Command> forced;
+    std::set<std::string> held;
+
+    for (int step = 0; step < 1200; ++step) {
+        Command c;
+        if (step % 23 == 11) {
+            // Sizes across the whole range 0..16384; large areas are costly offscreen, so a few of them, long
+            // and narrow.
+            long w = pick(1300), h = pick(1000);
+            if (bigResizes == 0 || (bigResizes < 4 && pick(3) == 0)) {
+                (pick(2) ? w : h) = bigResizes++ == 0 ? 16384 : 1 + pick(16384);
+            }
+            s.Send("resize " + std::to_string(w) + " " + std::to_string(h));
+            resized = true;
+            state = s.Ask("state");
+            ASSERT_EQ(number("ClientWidth"), w);
+            ASSERT_EQ(number("ClientHeight"), h);
+            continue;
+        }
+        if (forced.empty() && phase != Phase::Display && ++commandsInLine > 30) {
+            // Finish the line in a way that goes on through the dialogue.
+            if (phase == Phase::Temperatures) {
+                if (editor.insert) forced.push_back(KeyCommand("key", Named("Insert"), held));
+                forced.push_back(KeyCommand("key", Named("Home"), held));
+                forced.push_back(TypeChar(kChars[3]));
+                forced.push_back(TypeChar(kChars[11]));
+                forced.push_back(KeyCommand("key", Named("Enter"), held));
+            } else {
+                forced.push_back(KeyCommand("key", Named(phase == Phase::Range ? "Esc" : "Enter"), held));
+            }
+        }
+        if (!forced.empty()) {
+            c = forced.front();
+            forced.erase(forced.begin());
+        } else {
+            for (;;) {
+                int kind = pick(10);
+                if (kind < 5) {
+                    c = TypeChar(kChars[pick(static_cast<int>(std::size(kChars)))]);
+                } else {
+                    const Key& k = kKeys[pick(static_cast<int>(std::size(kKeys)))];
+                    const char* verbs[] = {"key", "key", "press", "release", "repeat"};
+                    std::string verb = verbs[pick(5)];
+                    // Modifiers held across other keys would change their characters: pressed and released at once.
+                    if (k.vk == VK_SHIFT || k.vk == VK_CTRL || k.vk == VK_ALT) verb = "key";
+                    c = KeyCommand(verb, k, held, verb == "repeat" ? 1 + pick(3) : 0);
+                }
+                // The first press ends the display; a second would already type into the next line.
+                if (phase == Phase::Display) {
+                    if (c.text.rfind("repeat ", 0) == 0) continue;
+                    break;
+                }
+                // The line may finish only at the command's last event, and at the temperature prompt only
+                // through the forced ending above, so the program neither quits nor loses a key.
+                model::Editor trial = editor;
+                bool early = false;
+                for (std::size_t i = 0; i < c.events.size(); ++i) {
+                    trial.Event(c.events[i].first, c.events[i].second, number("AveCharWidth"));
+                    if (trial.done && i + 1 < c.events.size() && (c.events[i + 1].first & KC_KEYUP) == 0) early = true;
+                    if (trial.done) break;
+                }
+                if (!early && !(trial.done && phase == Phase::Temperatures)) break;
+            }
+        }
+        const bool wasInput = phase != Phase::Display;
+        if (wasInput)
+            for (const auto& [mp1, mp2] : c.events) {
+                if (editor.done) break;
+                editor.Event(mp1, mp2, number("AveCharWidth"));
+            }
+        s.Send(c.text);
+        Hold(held, c.text);
+        if (!c.events.empty()) resized = false;
+        auto edit = s.Ask("edit");
+        state = s.Ask("state");
+        ASSERT_FALSE(s.Ended()) << "after " << c.text;
+        SCOPED_TRACE("after " + c.text);
+        bool pressed = false;
+        for (const auto& e : c.events) pressed |= (e.first & KC_KEYUP) == 0;
+        if (wasInput && !editor.done) {
+            ASSERT_EQ(scenario::ValueOf(state, "InputActive"), "true");
+            ASSERT_EQ(scenario::ValueOf(edit, "edit"), Utf8(editor.line));
+            ASSERT_EQ(scenario::ValueOf(edit, "cursor"), std::to_string(editor.pos + 1));
+            ASSERT_EQ(scenario::ValueOf(state, "InsertMode"), editor.insert ? "true" : "false");
+            std::istringstream cursor(scenario::ValueOf(state, "Cursor"));
+            long x = -1, y = -1, w = -1, h = -1;
+            cursor >> x >> y >> w >> h;
+            EXPECT_EQ(x, static_cast<long>(editor.pos) * number("AveCharWidth"));
+            if (!resized) {
+                EXPECT_EQ(y, number("ClientHeight") - number("CellHeight") * (number("CursorRow") + 1) - 2);
+            }
+            EXPECT_EQ(w, editor.cursorWidth ? editor.cursorWidth : 2);
+            EXPECT_EQ(h, editor.cursorHeight ? editor.cursorHeight : 2);
+            continue;
+        }
+        if (!wasInput && !pressed) {
+            ASSERT_EQ(scenario::ValueOf(state, "TextMode"), "false") << "a release ended the plot display";
+            continue;
+        }
+        // The line (or the display) ended: the program is at its next step.
+        phase = PhaseOf(s, state);
+        ++visits[phase];
+        commandsInLine = 0;
+        if (phase != Phase::Display) {
+            ASSERT_EQ(scenario::ValueOf(state, "InputActive"), "true");
+            ASSERT_EQ(scenario::ValueOf(edit, "edit"), "");
+            ASSERT_EQ(scenario::ValueOf(edit, "cursor"), "1");
+            editor.Begin({}, number("CellWidth"));
+        }
+    }
+
+    EXPECT_GE(visits[Phase::Range], 1);
+    EXPECT_GE(visits[Phase::Pause], 1);
+    EXPECT_GE(visits[Phase::Display], 1);
+    // The end: on through the dialogue to the temperature prompt, where Esc delivers the empty line that quits.
+    for (int i = 0; i < 8 && phase != Phase::Temperatures && !s.Ended(); ++i) {
+        s.Send(phase == Phase::Range ? "key Esc" : phase == Phase::Pause ? "key Enter" : "key Shift");
+        state = s.Ask("state");
+        phase = PhaseOf(s, state);
+    }
+    ASSERT_EQ(phase, Phase::Temperatures);
+    s.Send("key Esc");
+    EXPECT_EQ(s.Ask("state"), std::vector<std::string>{"exit 0"});
+    EXPECT_EQ(s.Finish(), 0);
 }
 
 }  // namespace

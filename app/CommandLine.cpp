@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
 
-#include "app/PlotFile.h"
-
 #include <cstddef>
 #include <cstdio>
+
+#include "app/PlotFile.h"
 
 #ifndef VELTRA_VERSION
 #error "the build gives the program's version"
@@ -52,7 +52,8 @@ void Size(CommandLine& line, const std::string& size) {
     constexpr long MaxSide = 16384;
     const std::size_t x = size.find_first_of("xX");
     auto side = [&](const std::string& digits, int& out) {
-        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
             return false;
         const long v = std::stol(digits);
         if (v < 1 || v > MaxSide) return false;
@@ -160,6 +161,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         }
     }
     if (line.StartWindow && line.ExportFile.empty() && (line.SizeGiven || line.ExportLarge))
-        Refuse(line, std::string("option '--") + (line.SizeGiven ? "size" : "large") + "' needs --export FILE");
+        Refuse(line,
+               std::string("option '--") + (line.SizeGiven ? "size" : "large") + "' needs --export FILE");
     return line;
 }

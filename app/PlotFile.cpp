@@ -52,7 +52,8 @@ bool WritePlotFile(const std::string& name, const char* type, const std::string&
     open.pszDriverName = driver.data();
     open.pdriv = &data;
     WinGetLastError(AnchorBlock);  // a cause left from before is not this file's
-    HDC file = DevOpenDC(AnchorBlock, OD_FILE, AnyToken, 3, reinterpret_cast<PDEVOPENDATA>(&open), NULLHANDLE);
+    HDC file =
+        DevOpenDC(AnchorBlock, OD_FILE, AnyToken, 3, reinterpret_cast<PDEVOPENDATA>(&open), NULLHANDLE);
     if (file == NULLHANDLE) return false;
     SIZEL page{11000, 8500};
     HPS hps = GpiCreatePS(AnchorBlock, file, &page, PU_ARBITRARY | GPIT_MICRO | GPIA_ASSOC);

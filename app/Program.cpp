@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "app/Dialogue.h"
-#include "shared/Shared.h"
 #include "app/WindowProc.h"
 #include "console/Console.h"
+#include "shared/Shared.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64, "extended precision needs the x87 format");
 
@@ -39,8 +39,8 @@ void StartUp() {
     }
     MessageQueue = WinCreateMsgQueue(AnchorBlock, 0);
     WinRegisterClass(AnchorBlock, "Veltra", ClientWndProc, CS_SIZEREDRAW, 0);
-    ULONG frameFlags =
-        FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST;
+    ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                       FCF_SHELLPOSITION | FCF_TASKLIST;
     FrameWindow = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &frameFlags, "Veltra", "", 0, NULLHANDLE, 0,
                                      &ClientWindow);
     if (!FrameWindow) {

@@ -1,13 +1,13 @@
 #include "app/RangeDialog.h"
 
 #include "app/Program.h"
-#include "shared/Shared.h"
 #include "app/WindowProc.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "numerics/DecimalLog.h"
 #include "numerics/NumberText.h"
 #include "numerics/Radiation.h"
+#include "shared/Shared.h"
 
 STRING80 RangeLine;
 LONG SavedConsoleState = 0;

@@ -16,7 +16,8 @@ PCSZ FileTypes[] = {"PDF document (*.pdf)", "SVG image (*.svg)", "PNG image (*.p
 // The name as the message box shows it: the file system's UTF-8 in code page 437.
 std::string Shown(const std::string& name) {
     std::string text(name.size() + 1, '\0');
-    if (!WinCpTranslateString(AnchorBlock, CP_UTF8, name.c_str(), CP_437, static_cast<ULONG>(text.size()), text.data()))
+    if (!WinCpTranslateString(AnchorBlock, CP_UTF8, name.c_str(), CP_437, static_cast<ULONG>(text.size()),
+                              text.data()))
         return name;
     return text.c_str();
 }
@@ -49,14 +50,16 @@ void SavePlotAs(HWND client) {
             Say(client, Shown(name) + " is a folder. The plot was not saved.", MB_OK | MB_WARNING);
             return;
         }
-        if (Say(client, Shown(name) + " already exists.\nDo you want to replace it?", MB_YESNO | MB_QUERY) != MBID_YES)
+        if (Say(client, Shown(name) + " already exists.\nDo you want to replace it?", MB_YESNO | MB_QUERY) !=
+            MBID_YES)
             return;
     }
     char form[32];
     std::snprintf(form, sizeof form, "%dx%d", ClientWidth, ClientHeight);
     if (!WritePlotFile(name, type, form)) {
         const std::string cause = WriteFailureCause();
-        Say(client, "The plot could not be saved as " + Shown(name) + "." + (cause.empty() ? "" : "\n" + cause),
+        Say(client,
+            "The plot could not be saved as " + Shown(name) + "." + (cause.empty() ? "" : "\n" + cause),
             MB_OK | MB_WARNING);
     }
 }

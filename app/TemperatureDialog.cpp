@@ -1,11 +1,11 @@
 #include "app/TemperatureDialog.h"
 
 #include "app/Program.h"
-#include "shared/Shared.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "numerics/NumberText.h"
 #include "numerics/Radiation.h"
+#include "shared/Shared.h"
 
 STRING80 InputLine;
 String255 ReportLine;

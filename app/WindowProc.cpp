@@ -1,16 +1,17 @@
 #include "app/WindowProc.h"
 
 #include "app/SaveAs.h"
-#include "shared/Shared.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "graph/DrawPlot.h"
 #include "print/PrintPlot.h"
+#include "shared/Shared.h"
 
 namespace {
 
 constexpr const char* ProgramTitle = "Veltra";
-constexpr const char* AuthorshipNotice = "Veltra - blackbody radiation plotter, written by the Veltra developers.";
+constexpr const char* AuthorshipNotice =
+    "Veltra - blackbody radiation plotter, written by the Veltra developers.";
 
 void AddMenuItems(HWND client) {
     SysMenu = WinWindowFromID(WinQueryWindow(client, QW_PARENT), FID_SYSMENU);

@@ -1,18 +1,18 @@
-// Figures to keep in view: a keystroke's echo (an insert at column 1 of an 80-character line, or the Backspace
-// that takes that first character out again) under 0.05 ms; 25 full rows repainted on a 1920×1080 client under 2.5 ms; a ten-temperature line parsed, converted
-// and reported under 50 µs. Everything runs in the program's own main window on Qt's offscreen platform, with a
-// 1920×1080 screen so the console takes the cell a full-HD desktop gives (20 × 9 pels).
+// Figures to keep in view: a keystroke's echo (an insert at column 1 of an 80-character line, or the
+// Backspace that takes that first character out again) under 0.05 ms; 25 full rows repainted on a 1920×1080
+// client under 2.5 ms; a ten-temperature line parsed, converted and reported under 50 µs. Everything runs in
+// the program's own main window on Qt's offscreen platform, with a 1920×1080 screen so the console takes the
+// cell a full-HD desktop gives (20 × 9 pels).
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "app/Program.h"
-#include "shared/Shared.h"
 #include "app/TemperatureDialog.h"
 #include "app/WindowProc.h"
 #include "console/Console.h"
@@ -24,6 +24,7 @@
 #include "pm/pm.h"
 #include "qt/QtBackend.h"
 #include "qt/Runtime.h"
+#include "shared/Shared.h"
 #include "testing/QtDriver.h"
 
 namespace {
@@ -45,7 +46,8 @@ cairo_surface_t* BackingImage() {
     return client && client->Device() ? client->Device()->Surface() : nullptr;
 }
 
-// Hands the loop what Qt and the core hold (WM_SIZE, the paint a resize asks for) as the program's loop would.
+// Hands the loop what Qt and the core hold (WM_SIZE, the paint a resize asks for) as the program's loop
+// would.
 void Drain() {
     t::Settle();
     while (!platform::core::QueueEmpty() || platform::core::PaintPending()) {
@@ -132,8 +134,8 @@ void Keystroke(benchmark::State& state, Edit edit, bool queued) {
         SetLine(line, column);
         state.ResumeTiming();
         if (queued) {
-            // The path a real press takes once the widget has posted it: ReadLine's take and dispatch, with the
-            // Qt events pending since the last key (the widget's repaint of the image) pumped on the way.
+            // The path a real press takes once the widget has posted it: ReadLine's take and dispatch, with
+            // the Qt events pending since the last key (the widget's repaint of the image) pumped on the way.
             platform::core::Post(ClientWindow, WM_CHAR, mp1, mp2);
             WinGetMsg(AnchorBlock, &QueueMessage, NULLHANDLE, 0, 0);
             WinDispatchMsg(AnchorBlock, &QueueMessage);
@@ -223,9 +225,14 @@ BENCHMARK(BM_KeyBackspaceAtColumn2Queued)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ConsoleRepaint)->Args({1920, 1080})->Args({ShellWidth, ShellHeight})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleRepaint)
+    ->Args({1920, 1080})
+    ->Args({ShellWidth, ShellHeight})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemperatureLineReport<true>)->Name("BM_TemperatureLineReport")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TemperatureLineReport<false>)->Name("BM_TemperatureLineReportBufferOnly")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TemperatureLineReport<false>)
+    ->Name("BM_TemperatureLineReportBufferOnly")
+    ->Unit(benchmark::kMicrosecond);
 
 // A full-HD screen for the offscreen platform, so the console cell and the shell size are a desktop's.
 std::string ScreenConfig() {
@@ -257,7 +264,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // As the program shuts down: the windows and Qt go before static destruction would take them in any order.
+    // As the program shuts down: the windows and Qt go before static destruction would take them in any
+    // order.
     WinReleasePS(ClientPS);
     WinDestroyWindow(FrameWindow);
     WinDestroyMsgQueue(MessageQueue);

@@ -17,7 +17,6 @@
 #include <numbers>
 #include <string>
 
-#include "shared/Shared.h"
 #include "core/CodePage437.h"
 #include "core/DeviceContext.h"
 #include "core/Recording.h"
@@ -25,6 +24,7 @@
 #include "numerics/Radiation.h"
 #include "qt/CairoDevice.h"
 #include "qt/Runtime.h"
+#include "shared/Shared.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ BENCHMARK(BM_ReplayQPainter)
 
 // The console report, then QPainter's time over cairo's for each window size.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -215,7 +215,7 @@ public:
                 std::printf("QPainter / cairo at %s: %.2f\n", size.c_str(), t.second / t.first);
     }
 
-private:
+  private:
     std::map<std::string, std::pair<double, double>> times_;
 };
 

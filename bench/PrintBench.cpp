@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "shared/Shared.h"
 #include "platform/qt/Runtime.h"
 #include "print/PrintPlot.h"
+#include "shared/Shared.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     bool own = !std::getenv("CUPS_SERVER");
     std::string dir = VELTRA_BENCH_CUPS;
     if (own) {
-        if (std::system((std::string(VELTRA_CUPSD_SH) + " start " + dir + " >/dev/null").c_str()) != 0) return 1;
+        if (std::system((std::string(VELTRA_CUPSD_SH) + " start " + dir + " >/dev/null").c_str()) != 0)
+            return 1;
         setenv("CUPS_SERVER", (dir + "/cups.sock").c_str(), 1);
         setenv("HOME", (dir + "/home").c_str(), 1);
     }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shared/Shared.h"
 #include "console/Console.h"
+#include "shared/Shared.h"
 
 String255 EditText;
 std::int16_t EditPos = 0;
@@ -183,7 +183,8 @@ void ConsoleKey(MPARAM mp1, MPARAM mp2) {
     }
     LONG x = (CursorCol - 1) * Pitch(), y = TextPos.y - 2;
     if (insertKey)
-        WinCreateCursor(ClientWindow, x, y, Pitch(), InsertMode ? InsertCursorHeight : 0, CURSOR_FLASH, nullptr);
+        WinCreateCursor(ClientWindow, x, y, Pitch(), InsertMode ? InsertCursorHeight : 0, CURSOR_FLASH,
+                        nullptr);
     else
         WinCreateCursor(ClientWindow, x, y, 0, 0, CURSOR_SETPOS, nullptr);
     WinShowCursor(ClientWindow, TRUE);

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "shared/Shared.h"
 #include "graph/PlotFrame.h"
 #include "numerics/DecimalLog.h"
 #include "numerics/NumberText.h"
 #include "numerics/Radiation.h"
 #include "numerics/Text.h"
+#include "shared/Shared.h"
 
 bool FrameDrawn = false;
 POINTL CurvePoints[CurvePointCount] = {};

@@ -1,8 +1,8 @@
 #include "graph/DrawPlot.h"
 
-#include "shared/Shared.h"
 #include "graph/Curves.h"
 #include "graph/PlotFrame.h"
+#include "shared/Shared.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shared/Shared.h"
 #include "numerics/DecimalLog.h"
 #include "numerics/NumberText.h"
 #include "numerics/Text.h"
+#include "shared/Shared.h"
 
 HPS PlotPS = NULLHANDLE;
 bool TextFits = false;
@@ -135,9 +135,8 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
         std::int16_t label = Low16(RoundToInt(static_cast<long double>(v) / static_cast<long double>(step)));
         std::int16_t x = 1500;
         if (Span != 0)
-            x = Low16(
-                FromAxis(TruncToInt((static_cast<long double>(v) - static_cast<long double>(Start)) /
-                                    static_cast<long double>(Span) * 8000)));
+            x = Low16(FromAxis(TruncToInt((static_cast<long double>(v) - static_cast<long double>(Start)) /
+                                          static_cast<long double>(Span) * 8000)));
         DrawLine(x, 1500, x, 1380);
         if (TextFits) TextAt(hps, x - 48, 1212, Text<5>(IntText(label, 0)));
         float next = static_cast<float>(static_cast<long double>(v) + static_cast<long double>(step));

@@ -13,9 +13,9 @@ template <std::size_t Max>
 class Text {
     static_assert(Max >= 1 && Max <= 255, "a length prefix is one byte");
 
-public:
+  public:
     Text() = default;
-    Text(std::string_view s) { Assign(s); }  // NOLINT: texts convert like the language's strings
+    Text(std::string_view s) { Assign(s); }               // NOLINT: texts convert like the language's strings
     Text(const char* s) { Assign(std::string_view(s)); }  // NOLINT
     template <std::size_t M>
     Text(const Text<M>& other) {  // NOLINT
@@ -74,7 +74,7 @@ public:
 
     friend bool operator==(const Text& a, std::string_view b) { return a.View() == b; }
 
-private:
+  private:
     std::uint8_t length_ = 0;
     char chars_[Max] = {};
 };

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "shared/Shared.h"
 #include "graph/DrawPlot.h"
+#include "shared/Shared.h"
 
 char DriverName[NameBufferSize];
 char QueueName[NameBufferSize];

@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 class HeadlessBackend final : public WindowlessBase {
-public:
+  public:
     bool Initialize(EventSink&) override { return true; }
     void Terminate() override {}
     void CreateFrame(HWND, HWND, bool) override {}
@@ -21,7 +21,9 @@ public:
     void OpenMessageBox(HWND, const std::string&, const std::string&, ULONG style) override {
         core::Events().MessageBoxClosed((style & MB_YESNO) == MB_YESNO ? MBID_NO : MBID_OK);
     }
-    void OpenFileChooser(HWND, const FileChooserRequest&) override { core::Events().FileChooserClosed(false, {}); }
+    void OpenFileChooser(HWND, const FileChooserRequest&) override {
+        core::Events().FileChooserClosed(false, {});
+    }
     Device* StartFile(const FileDocument&) override { return nullptr; }
     bool EndFile(Device*) override { return false; }
     void AbortFile(Device*) override {}

@@ -14,9 +14,9 @@ namespace platform {
 class Device;
 
 struct TextMeasure {
-    double advance = 0;   // world units along the baseline
-    double ascent = 0;    // world units above the baseline
-    double descent = 0;   // world units below it (positive)
+    double advance = 0;  // world units along the baseline
+    double ascent = 0;   // world units above the baseline
+    double descent = 0;  // world units below it (positive)
 };
 
 // One item of a frame's system menu as the user sees it.
@@ -43,21 +43,21 @@ struct FileChooserRequest {
     std::string title;                 // code page 437
     std::vector<std::string> filters;  // "Name (*.ext)", code page 437
     std::string initialFilter;
-    std::string suggested;             // a file name (the file system's bytes): bare, it lands in the documents folder
+    std::string suggested;  // a file name (the file system's bytes): bare, it lands in the documents folder
 };
 
 // One document file a file device context writes: the type, the form, and where it goes.
 struct FileDocument {
-    std::string path;    // the file system's bytes
-    std::string driver;  // "PDF", "SVG" or "PNG"
-    bool a4 = false;     // a portrait A4 page that the drawing is fitted onto
-    LONG cx = 0, cy = 0; // otherwise the page in pels
-    std::string title;   // the document's name
+    std::string path;     // the file system's bytes
+    std::string driver;   // "PDF", "SVG" or "PNG"
+    bool a4 = false;      // a portrait A4 page that the drawing is fitted onto
+    LONG cx = 0, cy = 0;  // otherwise the page in pels
+    std::string title;    // the document's name
 };
 
 // What the window system reports, delivered to the core.
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     // The client area now has this size: sends WM_SIZE and, under CS_SIZEREDRAW, invalidates.
     virtual void ClientResized(HWND client, LONG cx, LONG cy) = 0;
@@ -79,7 +79,7 @@ public:
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Application lifetime; events arrive at the sink from then on.
@@ -106,7 +106,8 @@ public:
 
     // Message box: opened without a nested loop of its own; the core runs the loop until the
     // sink hears that it closed. frame: the owner's frame, or NULLHANDLE.
-    virtual void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) = 0;
+    virtual void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption,
+                                ULONG style) = 0;
     // The file chooser, opened the same way: the sink hears FileChooserClosed.
     virtual void OpenFileChooser(HWND frame, const FileChooserRequest& request) = 0;
 
@@ -129,7 +130,7 @@ public:
 // A backend that shows no windows: the window calls do nothing. A backend for a run without a
 // window system fills in the rest.
 class WindowlessBase : public Backend {
-public:
+  public:
     void Pump(bool) override {}
     void SetTitle(HWND, const std::string&) override {}
     void DestroyFrame(HWND) override {}
@@ -164,7 +165,7 @@ struct DevOpenRequest {
 // backend so a spooler serves whichever backend draws. Without one installed, there
 // are no queues and every document fails.
 class Spooler {
-public:
+  public:
     virtual ~Spooler() = default;
     // The queue a queued device context is opened on, as the spooler spells it, or empty
     // when the spooler serves no such queue or driver.

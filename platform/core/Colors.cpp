@@ -34,18 +34,30 @@ Rgb ColorRgb(LONG color, bool background) {
 
 const char* ColorName(LONG color) {
     switch (color) {
-        case CLR_DEFAULT: return "CLR_DEFAULT";
-        case CLR_WHITE: return "CLR_WHITE";
-        case CLR_BLACK: return "CLR_BLACK";
-        case CLR_BACKGROUND: return "CLR_BACKGROUND";
-        case CLR_BLUE: return "CLR_BLUE";
-        case CLR_RED: return "CLR_RED";
-        case CLR_PINK: return "CLR_PINK";
-        case CLR_GREEN: return "CLR_GREEN";
-        case CLR_CYAN: return "CLR_CYAN";
-        case CLR_YELLOW: return "CLR_YELLOW";
-        case CLR_NEUTRAL: return "CLR_NEUTRAL";
-        default: return "CLR_DEFAULT";
+        case CLR_DEFAULT:
+            return "CLR_DEFAULT";
+        case CLR_WHITE:
+            return "CLR_WHITE";
+        case CLR_BLACK:
+            return "CLR_BLACK";
+        case CLR_BACKGROUND:
+            return "CLR_BACKGROUND";
+        case CLR_BLUE:
+            return "CLR_BLUE";
+        case CLR_RED:
+            return "CLR_RED";
+        case CLR_PINK:
+            return "CLR_PINK";
+        case CLR_GREEN:
+            return "CLR_GREEN";
+        case CLR_CYAN:
+            return "CLR_CYAN";
+        case CLR_YELLOW:
+            return "CLR_YELLOW";
+        case CLR_NEUTRAL:
+            return "CLR_NEUTRAL";
+        default:
+            return "CLR_DEFAULT";
     }
 }
 

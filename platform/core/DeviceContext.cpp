@@ -1,6 +1,7 @@
 // Device contexts: the devices that presentation spaces of GpiCreatePS draw on.
 
 #include "core/DeviceContext.h"
+
 #include "core/Handles.h"
 #include "core/PresentationSpace.h"
 

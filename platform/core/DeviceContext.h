@@ -15,9 +15,9 @@ struct DeviceContext {
     HDC handle = NULLHANDLE;
     LONG type = 0;
     std::string queue;
-    FileDocument file;                  // a file device context's document
-    Device* device = nullptr;           // where drawing goes now
-    std::unique_ptr<Device> owned;      // a device the context owns (the recording)
+    FileDocument file;              // a file device context's document
+    Device* device = nullptr;       // where drawing goes now
+    std::unique_ptr<Device> owned;  // a device the context owns (the recording)
 };
 
 DeviceContext* FindDc(HDC hdc);

@@ -11,7 +11,7 @@ constexpr double kFringe = 1.5;
 
 // Collects device points; an unbounded one (non-finite, beyond any window) spoils the box.
 class Box {
-public:
+  public:
     void Add(double x, double y) {
         if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e9 || std::fabs(y) > 1e9) {
             spoiled_ = true;
@@ -35,7 +35,7 @@ public:
                      pel(std::ceil(y1_ + dy))};
     }
 
-private:
+  private:
     double x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
     bool empty_ = true, spoiled_ = false;
 };
@@ -43,7 +43,8 @@ private:
 }  // namespace
 
 RECTL WholeArea(const Device& device) {
-    return RECTL{0, 0, static_cast<LONG>(std::ceil(device.Width())), static_cast<LONG>(std::ceil(device.Height()))};
+    return RECTL{0, 0, static_cast<LONG>(std::ceil(device.Width())),
+                 static_cast<LONG>(std::ceil(device.Height()))};
 }
 
 RECTL TextArea(const Device& device, const TextRun& run) {
@@ -55,7 +56,8 @@ RECTL TextArea(const Device& device, const TextRun& run) {
         run.toDevice.Apply(run.at.x, run.at.y, x, y);
         double ext = run.font.lMaxBaselineExt;
         box.Add(x, y - ext);
-        box.Add(x + static_cast<double>(run.font.lAveCharWidth) * static_cast<double>(run.text.size()), y + ext);
+        box.Add(x + static_cast<double>(run.font.lAveCharWidth) * static_cast<double>(run.text.size()),
+                y + ext);
         return box.Rect(device, 1, 1);
     }
     // Outline glyphs within a generous frame of the character box: up to one box wide each with one
@@ -64,7 +66,8 @@ RECTL TextArea(const Device& device, const TextRun& run) {
     double len = std::hypot(static_cast<double>(run.angle.x), static_cast<double>(run.angle.y));
     double c = len > 0 ? run.angle.x / len : 1, s = len > 0 ? run.angle.y / len : 0;
     double n = static_cast<double>(run.text.size());
-    const double corners[4][2] = {{-bx, -2 * by}, {(n + 1) * bx, -2 * by}, {-bx, 2 * by}, {(n + 1) * bx, 2 * by}};
+    const double corners[4][2] = {
+        {-bx, -2 * by}, {(n + 1) * bx, -2 * by}, {-bx, 2 * by}, {(n + 1) * bx, 2 * by}};
     for (const auto& p : corners) {
         double wx = run.at.x + p[0] * c - p[1] * s, wy = run.at.y + p[0] * s + p[1] * c, x, y;
         run.toDevice.Apply(wx, wy, x, y);

@@ -11,7 +11,7 @@ namespace platform::core {
 namespace {
 
 class CoreEvents final : public EventSink {
-public:
+  public:
     void ClientResized(HWND client, LONG cx, LONG cy) override {
         ClientRecord* c = FindClient(client);
         if (!c) return;

@@ -20,7 +20,8 @@ bool ReadForm(const std::string& form, FileDocument& doc) {
     if (x == std::string::npos || x == 0 || x + 1 >= form.size() || form.size() > 11) return false;
     for (std::size_t i = 0; i < form.size(); ++i)
         if (i != x && (form[i] < '0' || form[i] > '9')) return false;
-    long w = std::strtol(form.substr(0, x).c_str(), nullptr, 10), h = std::strtol(form.substr(x + 1).c_str(), nullptr, 10);
+    long w = std::strtol(form.substr(0, x).c_str(), nullptr, 10),
+         h = std::strtol(form.substr(x + 1).c_str(), nullptr, 10);
     if (w < 1 || w > MaxSide || h < 1 || h > MaxSide) return false;
     doc.cx = static_cast<LONG>(w);
     doc.cy = static_cast<LONG>(h);
@@ -30,7 +31,8 @@ bool ReadForm(const std::string& form, FileDocument& doc) {
 }  // namespace
 
 HDC OpenFileDc(const DevOpenRequest& request) {
-    if (!request.hasLogAddress || request.logAddress.empty() || !request.hasDriverName || !request.hasDrivData)
+    if (!request.hasLogAddress || request.logAddress.empty() || !request.hasDriverName ||
+        !request.hasDrivData)
         return DEV_ERROR;
     const std::string& type = request.driverName;
     if (type != "PDF" && type != "SVG" && type != "PNG") return DEV_ERROR;
@@ -39,7 +41,8 @@ HDC OpenFileDc(const DevOpenRequest& request) {
     dc.file.path = request.logAddress;
     dc.file.driver = type;
     const DRIVDATA& data = request.drivData;
-    if (!ReadForm(std::string(data.szDeviceName, strnlen(data.szDeviceName, sizeof data.szDeviceName)), dc.file))
+    if (!ReadForm(std::string(data.szDeviceName, strnlen(data.szDeviceName, sizeof data.szDeviceName)),
+                  dc.file))
         return DEV_ERROR;
     return NewDc(std::move(dc));
 }

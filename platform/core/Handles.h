@@ -14,7 +14,7 @@ LHANDLE NewHandle();
 // Records of one kind by handle; a record's `handle` is set when it is added.
 template <typename Record>
 class HandleTable {
-public:
+  public:
     Record* Find(LHANDLE h) {
         auto it = records_.find(h);
         return it == records_.end() ? nullptr : &it->second;
@@ -35,7 +35,7 @@ public:
     auto begin() { return records_.begin(); }
     auto end() { return records_.end(); }
 
-private:
+  private:
     std::map<LHANDLE, Record> records_;
 };
 

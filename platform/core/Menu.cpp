@@ -111,7 +111,8 @@ void MatchFrameState(HWND frame, FrameState state) {
         bool idle = (item.id == SC_RESTORE && state == FrameState::Normal) ||
                     (item.id == SC_MAXIMIZE && state == FrameState::Maximized);
         if (item.id == SC_RESTORE || item.id == SC_MAXIMIZE)
-            item.attribute = static_cast<USHORT>(idle ? item.attribute | MIA_DISABLED : item.attribute & ~MIA_DISABLED);
+            item.attribute =
+                static_cast<USHORT>(idle ? item.attribute | MIA_DISABLED : item.attribute & ~MIA_DISABLED);
     }
     ShowMenu(frame);
 }

@@ -36,7 +36,9 @@ void Updated(PresentationSpace& ps, Area area) {
     if (!EmptyRect(changed)) GetBackend().ClientUpdate(ps.window, changed);
 }
 
-bool WindowExists(HWND hwnd) { return core::FindClient(hwnd) || core::FindFrame(hwnd) || core::FindMenu(hwnd); }
+bool WindowExists(HWND hwnd) {
+    return core::FindClient(hwnd) || core::FindFrame(hwnd) || core::FindMenu(hwnd);
+}
 
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -214,8 +216,8 @@ BOOL GpiQueryTextBox(HPS hps, LONG count, PCSZ chars, LONG points, PPOINTL out) 
     if (!ps || !out || count < 0 || points < 0) return FALSE;
     std::string text(chars ? chars : "", chars ? static_cast<std::size_t>(count) : 0);
     TextMeasure m = GetBackend().MeasureText(CurrentFont(*ps), ps->state.charBox, text);
-    double pts[TXTBOX_COUNT][2] = {{0, m.ascent}, {0, -m.descent}, {m.advance, m.ascent}, {m.advance, -m.descent},
-                                   {m.advance, 0}};
+    double pts[TXTBOX_COUNT][2] = {
+        {0, m.ascent}, {0, -m.descent}, {m.advance, m.ascent}, {m.advance, -m.descent}, {m.advance, 0}};
     // Turned with the character angle, as the text is drawn.
     double ax = ps->state.charAngle.x, ay = ps->state.charAngle.y;
     double len = std::hypot(ax, ay);
@@ -297,7 +299,8 @@ LONG GpiStrokePath(HPS hps, LONG id, ULONG) {
     if (Device* d = DeviceOf(*ps)) {
         Affine world = WorldToDevice(*ps), page = PageToDevice(*ps);
         for (const auto& figure : ps->figures)
-            if (figure.size() >= 2) d->StrokePath(world, page, figure, ps->state.geometricWidth, ps->state.color);
+            if (figure.size() >= 2)
+                d->StrokePath(world, page, figure, ps->state.geometricWidth, ps->state.color);
         Updated(*ps, [&] {
             RECTL changed{0, 0, 0, 0};
             for (const auto& figure : ps->figures)

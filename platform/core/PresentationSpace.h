@@ -32,9 +32,9 @@ struct PsState {
 
 struct PresentationSpace {
     HPS handle = NULLHANDLE;
-    HWND window = NULLHANDLE;  // a window's presentation space draws into its image
-    HDC dc = NULLHANDLE;       // a device context's presentation space draws on its device
-    bool cachedPaint = false;  // handed out by WinBeginPaint
+    HWND window = NULLHANDLE;     // a window's presentation space draws into its image
+    HDC dc = NULLHANDLE;          // a device context's presentation space draws on its device
+    bool cachedPaint = false;     // handed out by WinBeginPaint
     RECTL paintRect{0, 0, 0, 0};  // what WinBeginPaint validated, shown again at WinEndPaint
     PsState state;
     std::vector<PsState> saved;

@@ -21,7 +21,7 @@ constexpr std::size_t MaxArgument = 4096;
 std::string Bounded(PCSZ s) { return s ? std::string(s, strnlen(s, MaxArgument)) : std::string(); }
 
 class NoSpooler final : public Spooler {
-public:
+  public:
     std::string OpenQueue(const DevOpenRequest& request) override {
         return StandardQueue(request).empty() ? std::string() : None();
     }
@@ -32,7 +32,7 @@ public:
     void AbortDocument(Device*) override {}
     void EndPrint() override {}
 
-private:
+  private:
     static std::string None() {
         NoteError(PMERR_SPL_SPOOLER_NOT_RUNNING, "The print service is not running.");
         return {};
@@ -71,8 +71,9 @@ std::string StandardQueue(const DevOpenRequest& request) {
     if (queue.empty())
         NoteError(PMERR_SPL_QUEUE_NOT_FOUND, "The printer has no print queue set up.");
     else if (driver != "CUPS")
-        NoteError(PMERR_INV_DRIVER_NAME, driver.empty() ? std::string("The printer has no printer driver set up.")
-                                                        : "The printer driver " + driver + " is not installed.");
+        NoteError(PMERR_INV_DRIVER_NAME, driver.empty()
+                                             ? std::string("The printer has no printer driver set up.")
+                                             : "The printer driver " + driver + " is not installed.");
     else if (dataType != "PM_Q_STD")
         NoteError(PMERR_SPL_JOB_REFUSED, "The print data type " + dataType + " is not supported.");
     else
@@ -117,7 +118,8 @@ LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, PBYTE pbInData, PLONG, PBYTE)
     std::string title;
     if (lCode == DEVESC_STARTDOC && pbInData && lInCount > 0) {
         auto* text = reinterpret_cast<const char*>(pbInData);
-        title.assign(text, strnlen(text, std::min<std::size_t>(static_cast<std::size_t>(lInCount), MaxArgument)));
+        title.assign(text,
+                     strnlen(text, std::min<std::size_t>(static_cast<std::size_t>(lInCount), MaxArgument)));
     }
     if (dc->type == OD_FILE) return FileEscape(*dc, lCode, title);
     switch (lCode) {

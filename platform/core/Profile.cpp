@@ -33,7 +33,8 @@ std::optional<std::string> ReadProfileFile(const char* path) {
     if (fd < 0) return std::nullopt;
     struct stat st {};
     std::optional<std::string> text;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= MaxProfileFile) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::size_t>(st.st_size) <= MaxProfileFile) {
         std::string buf(static_cast<std::size_t>(st.st_size), '\0');
         std::size_t got = 0;
         while (got < buf.size()) {
@@ -114,7 +115,8 @@ std::optional<std::string> PrinterValue(const std::string& app, const std::strin
 
 }  // namespace platform
 
-ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer, ULONG cchBufferMax) {
+ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,
+                            ULONG cchBufferMax) {
     if (!pBuffer || cchBufferMax == 0) return 0;
     std::optional<std::string> value;
     bool known = hini == HINI_PROFILE || hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE;

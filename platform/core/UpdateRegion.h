@@ -15,7 +15,7 @@ RECTL UnionRect(const RECTL& a, const RECTL& b);
 RECTL IntersectRect(const RECTL& a, const RECTL& b);
 
 class UpdateRegion {
-public:
+  public:
     // Adds a rectangle; a window of cx × cy pels keeps only what lies inside it.
     void Add(const RECTL& r, LONG cx, LONG cy);
     // The whole window is invalid.
@@ -25,7 +25,7 @@ public:
     const std::vector<RECTL>& Rects() const { return rects_; }
     void Clear();
 
-private:
+  private:
     std::vector<RECTL> rects_;  // none contains another
     bool pending_ = false;
 };

@@ -1,11 +1,12 @@
 // Anchor block, message queue handle, classes and windows.
 
+#include "core/Windows.h"
+
 #include <map>
 
 #include "core/Backend.h"
 #include "core/Core.h"
 #include "core/Handles.h"
-#include "core/Windows.h"
 #include "pm/dos.h"
 #include "pm/win.h"
 
@@ -35,7 +36,10 @@ void AddSystemMenu(FrameRecord& frame) {
     const struct {
         USHORT id;
         const char* text;
-    } commands[] = {{SC_RESTORE, "~Restore"}, {SC_MINIMIZE, "~Minimize"}, {SC_MAXIMIZE, "Ma~ximize"}, {SC_CLOSE, "~Close"}};
+    } commands[] = {{SC_RESTORE, "~Restore"},
+                    {SC_MINIMIZE, "~Minimize"},
+                    {SC_MAXIMIZE, "Ma~ximize"},
+                    {SC_CLOSE, "~Close"}};
     for (const auto& c : commands) {
         MenuItemModel item;
         item.style = MIS_TEXT | MIS_SYSCOMMAND;

@@ -95,8 +95,8 @@ void CairoDevice::Line(const Affine& toDevice, POINTL a, POINTL b, LONG color) {
     cairo_destroy(cr);
 }
 
-void CairoDevice::StrokePath(const Affine& toDevice, const Affine& pageToDevice, const std::vector<POINTL>& points,
-                             LONG width, LONG color) {
+void CairoDevice::StrokePath(const Affine& toDevice, const Affine& pageToDevice,
+                             const std::vector<POINTL>& points, LONG width, LONG color) {
     if (!toDevice.Drawable() || !pageToDevice.Drawable() || points.size() < 2) return;
     cairo_t* cr = cairo_create(surface_);
     cairo_matrix_t world = ToSurface(toDevice), page = ToSurface(pageToDevice);
@@ -152,7 +152,8 @@ void CairoDevice::FixedPitchText(cairo_t* cr, const TextRun& run) {
     double left = scale_ * x, top = scale_ * (height_ - bottom - run.font.lMaxBaselineExt);
     double right = left + scale_ * pitch * n, lower = top + scale_ * run.font.lMaxBaselineExt;
     // Cells wholly outside the image (rows below a short window's edge) cost nothing.
-    double imageWidth = cairo_image_surface_get_width(surface_), imageHeight = cairo_image_surface_get_height(surface_);
+    double imageWidth = cairo_image_surface_get_width(surface_),
+           imageHeight = cairo_image_surface_get_height(surface_);
     if (cairo_surface_get_type(surface_) == CAIRO_SURFACE_TYPE_IMAGE &&
         (right <= 0 || lower <= 0 || left >= imageWidth || top >= imageHeight || width_ <= 0 || height_ <= 0))
         return;

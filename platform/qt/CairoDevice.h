@@ -9,7 +9,7 @@
 namespace platform::qt {
 
 class CairoDevice : public Device {
-public:
+  public:
     // width, height: the device size in device units; scale: surface pixels per unit.
     CairoDevice(cairo_surface_t* surface, double width, double height, double scale);
     ~CairoDevice() override;
@@ -20,15 +20,15 @@ public:
     double Height() const override { return height_; }
     void Erase(LONG backColor) override;
     void Line(const Affine& toDevice, POINTL a, POINTL b, LONG color) override;
-    void StrokePath(const Affine& toDevice, const Affine& pageToDevice, const std::vector<POINTL>& points, LONG width,
-                    LONG color) override;
+    void StrokePath(const Affine& toDevice, const Affine& pageToDevice, const std::vector<POINTL>& points,
+                    LONG width, LONG color) override;
     void Text(const TextRun& run) override;
 
     cairo_surface_t* Surface() const { return surface_; }
     // Draws on another surface of the same size from now on; the old one goes.
     void Retarget(cairo_surface_t* surface);
 
-private:
+  private:
     cairo_matrix_t ToSurface(const Affine& a) const;
     void FixedPitchText(cairo_t* cr, const TextRun& run);
     void OutlineText(cairo_t* cr, const TextRun& run);

@@ -1,24 +1,57 @@
 // libcups is loaded when the program first calls it (the first print or printer lookup), not at start: it and
-// the 18 libraries only it needs (TLS, Kerberos, Avahi …) cost a few milliseconds and megabytes that the first
-// screen has no use for. Each CUPS function the spooler calls is a small stub here, as a lazy PLT entry is: the
-// first call looks the function up, and every call jumps to it with the caller's registers untouched (variadic
-// ones included). A call the list lacks fails to link: add its name below.
+// the 18 libraries only it needs (TLS, Kerberos, Avahi …) cost a few milliseconds and megabytes that the
+// first screen has no use for. Each CUPS function the spooler calls is a small stub here, as a lazy PLT entry
+// is: the first call looks the function up, and every call jumps to it with the caller's registers untouched
+// (variadic ones included). A call the list lacks fails to link: add its name below.
 
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#define VELTRA_CUPS_FUNCTIONS(X)                                                                             \
-    X(0, cupsAddOption) X(1, cupsCopyDestInfo) X(2, cupsDoRequest) X(3, cupsEncryption) X(4, cupsFreeDestInfo) \
-    X(5, cupsFreeOptions) X(6, cupsGetDestMediaDefault) X(7, cupsPrintFile2) X(8, cupsServer)                   \
-    X(9, httpAssembleURIf) X(10, httpClose) X(11, httpConnect2) X(12, httpSetTimeout) X(13, ippAddString)      \
-    X(14, ippAddStrings) X(15, ippDelete) X(16, ippFindAttribute) X(17, ippGetStatusCode) X(18, ippGetString)  \
-    X(19, ippNewRequest) X(20, ippPort) X(21, cupsGetResponse) X(22, cupsLastError) X(23, cupsSendRequest)    \
-    X(24, cupsUser) X(25, cupsWriteRequestData) X(26, httpFlushWrite) X(27, httpGetFd) X(28, httpSeparateURI)  \
-    X(29, ippErrorString) X(30, ippGetBoolean) X(31, ippGetCollection) X(32, ippGetInteger) X(33, ippLength)   \
-    X(34, cupsGetDests2) X(35, cupsFreeDests) X(36, cupsGetDest) X(37, cupsGetOption) X(38, cupsLastErrorString) \
+// clang-format off
+#define VELTRA_CUPS_FUNCTIONS(X) \
+    X(0, cupsAddOption) \
+    X(1, cupsCopyDestInfo) \
+    X(2, cupsDoRequest) \
+    X(3, cupsEncryption) \
+    X(4, cupsFreeDestInfo) \
+    X(5, cupsFreeOptions) \
+    X(6, cupsGetDestMediaDefault) \
+    X(7, cupsPrintFile2) \
+    X(8, cupsServer) \
+    X(9, httpAssembleURIf) \
+    X(10, httpClose) \
+    X(11, httpConnect2) \
+    X(12, httpSetTimeout) \
+    X(13, ippAddString) \
+    X(14, ippAddStrings) \
+    X(15, ippDelete) \
+    X(16, ippFindAttribute) \
+    X(17, ippGetStatusCode) \
+    X(18, ippGetString) \
+    X(19, ippNewRequest) \
+    X(20, ippPort) \
+    X(21, cupsGetResponse) \
+    X(22, cupsLastError) \
+    X(23, cupsSendRequest) \
+    X(24, cupsUser) \
+    X(25, cupsWriteRequestData) \
+    X(26, httpFlushWrite) \
+    X(27, httpGetFd) \
+    X(28, httpSeparateURI) \
+    X(29, ippErrorString) \
+    X(30, ippGetBoolean) \
+    X(31, ippGetCollection) \
+    X(32, ippGetInteger) \
+    X(33, ippLength) \
+    X(34, cupsGetDests2) \
+    X(35, cupsFreeDests) \
+    X(36, cupsGetDest) \
+    X(37, cupsGetOption) \
+    X(38, cupsLastErrorString) \
     X(39, pwgMediaForPWG)
+// clang-format on
 
 namespace {
 
@@ -27,7 +60,8 @@ constexpr const char* kNames[] = {VELTRA_CUPS_FUNCTIONS(VELTRA_CUPS_NAME)};
 #undef VELTRA_CUPS_NAME
 constexpr unsigned kCount = sizeof kNames / sizeof kNames[0];
 
-#define VELTRA_CUPS_CHECK(index, name) static_assert(index < kCount && __builtin_strcmp(kNames[index], #name) == 0);
+#define VELTRA_CUPS_CHECK(index, name) \
+    static_assert(index < kCount && __builtin_strcmp(kNames[index], #name) == 0);
 VELTRA_CUPS_FUNCTIONS(VELTRA_CUPS_CHECK)
 #undef VELTRA_CUPS_CHECK
 
@@ -56,16 +90,19 @@ extern "C" __attribute__((visibility("hidden"), used)) void* veltra_cups_resolve
 #endif
 
 // The stub: jump to the function when it is known, else to the resolver with its index in r11.
-#define VELTRA_CUPS_STUB(index, name)                    \
-    ".globl " #name "\n"                                 \
-    ".type " #name ", @function\n"                       \
-    #name ":\n"                                          \
-    "  movq veltra_cups_slots+8*" #index "(%rip), %r11\n" \
-    "  testq %r11, %r11\n"                               \
-    "  jz 1f\n"                                          \
-    "  jmp *%r11\n"                                      \
-    "1: movl $" #index ", %r11d\n"                       \
-    "  jmp veltra_cups_lazy\n"                           \
+#define VELTRA_CUPS_STUB(index, name)    \
+    ".globl " #name                      \
+    "\n"                                 \
+    ".type " #name ", @function\n" #name \
+    ":\n"                                \
+    "  movq veltra_cups_slots+8*" #index \
+    "(%rip), %r11\n"                     \
+    "  testq %r11, %r11\n"               \
+    "  jz 1f\n"                          \
+    "  jmp *%r11\n"                      \
+    "1: movl $" #index                   \
+    ", %r11d\n"                          \
+    "  jmp veltra_cups_lazy\n"           \
     ".size " #name ", .-" #name "\n"
 
 // The resolver's entry keeps every argument register (and al, the vector count of a variadic call) across

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/Errors.h"
@@ -42,7 +42,7 @@ struct FileDocuments::Open {
     FileDocument document;
     std::string temporary;
     int fd = -1;
-    int error = 0;  // errno of a failed write
+    int error = 0;                     // errno of a failed write
     cairo_surface_t* sheet = nullptr;  // the file's surface when the device draws into a recording
     double sheetScale = 1;
     std::unique_ptr<CairoDevice> device;
@@ -96,7 +96,8 @@ Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
     cairo_surface_t* surface = nullptr;
     double scale = 1;
     if (document.driver == "PDF") {
-        surface = cairo_pdf_surface_create_for_stream(WriteToFd, open.get(), w * PointsPerUnit, h * PointsPerUnit);
+        surface =
+            cairo_pdf_surface_create_for_stream(WriteToFd, open.get(), w * PointsPerUnit, h * PointsPerUnit);
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.title.c_str());
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Veltra");
         scale = PointsPerUnit;
@@ -137,8 +138,8 @@ bool FileDocuments::End(Device* device) {
     cairo_surface_t* file = open->sheet ? open->sheet : drawn->Surface();
     if (open->sheet) {
         const double m = SheetMargin;
-        LayOnto(open->sheet, open->sheetScale, static_cast<RecordedPage&>(*drawn), drawn->Width(), drawn->Height(),
-                Margins{m, m, m, m});
+        LayOnto(open->sheet, open->sheetScale, static_cast<RecordedPage&>(*drawn), drawn->Width(),
+                drawn->Height(), Margins{m, m, m, m});
     }
     errno = 0;
     if (open->document.driver == "PNG") {
@@ -151,7 +152,8 @@ bool FileDocuments::End(Device* device) {
     int fd = open->fd;
     open->fd = -1;
     if (::close(fd) != 0 && !open->error) open->error = errno;
-    if (!open->error && ::rename(open->temporary.c_str(), open->document.path.c_str()) != 0) open->error = errno;
+    if (!open->error && ::rename(open->temporary.c_str(), open->document.path.c_str()) != 0)
+        open->error = errno;
     if (open->error) {
         NoteFileError(open->error);
         return false;  // the temporary file goes with the record

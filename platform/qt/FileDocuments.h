@@ -11,7 +11,7 @@
 namespace platform::qt {
 
 class FileDocuments {
-public:
+  public:
     FileDocuments();
     ~FileDocuments();
     // pixelRatio: image pixels per pel for PNG files.
@@ -21,7 +21,7 @@ public:
 
     struct Open;
 
-private:
+  private:
     std::map<Device*, std::unique_ptr<Open>> open_;
 };
 

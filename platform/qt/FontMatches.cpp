@@ -36,7 +36,8 @@ std::string PathStamp(const std::string& path) {
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return path + "=-;";
     char buf[160];
     std::snprintf(buf, sizeof buf, "=%lld.%09ld,%lld,%llu;", static_cast<long long>(st.st_mtim.tv_sec),
-                  st.st_mtim.tv_nsec, static_cast<long long>(st.st_size), static_cast<unsigned long long>(st.st_ino));
+                  st.st_mtim.tv_nsec, static_cast<long long>(st.st_size),
+                  static_cast<unsigned long long>(st.st_ino));
     return path + buf;
 }
 
@@ -55,17 +56,19 @@ std::string FolderStamp(const std::string& folder) {
 // caches and the font folders.
 std::string ConfigurationStamp() {
     std::string stamp;
-    for (const char* v : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
-                          "XDG_CACHE_HOME", "XDG_DATA_HOME", "LANG", "LC_ALL", "LC_CTYPE"})
+    for (const char* v : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
+                          "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "LANG", "LC_ALL", "LC_CTYPE"})
         stamp += std::string(v) + "=" + Env(v) + ";";
-    const std::string config = XdgDir("XDG_CONFIG_HOME", ".config"), cache = XdgDir("XDG_CACHE_HOME", ".cache"),
+    const std::string config = XdgDir("XDG_CONFIG_HOME", ".config"),
+                      cache = XdgDir("XDG_CACHE_HOME", ".cache"),
                       data = XdgDir("XDG_DATA_HOME", ".local/share");
     for (const std::string& f : {std::string("/etc/fonts/fonts.conf"), std::string("/etc/fonts/local.conf"),
                                  config + "/fontconfig/fonts.conf", Home() + "/.fonts.conf"})
         stamp += PathStamp(f);
-    for (const std::string& d : {std::string("/etc/fonts/conf.d"), config + "/fontconfig/conf.d",
-                                 std::string("/var/cache/fontconfig"), cache + "/fontconfig", std::string("/usr/share/fonts"),
-                                 std::string("/usr/local/share/fonts"), data + "/fonts", Home() + "/.fonts"})
+    for (const std::string& d :
+         {std::string("/etc/fonts/conf.d"), config + "/fontconfig/conf.d",
+          std::string("/var/cache/fontconfig"), cache + "/fontconfig", std::string("/usr/share/fonts"),
+          std::string("/usr/local/share/fonts"), data + "/fonts", Home() + "/.fonts"})
         stamp += FolderStamp(d);
     return stamp;
 }
@@ -83,12 +86,13 @@ struct Kept {
 
 // The kept matches, read once a run; none when the configuration is not as it was.
 class Matches {
-public:
+  public:
     Matches() : stamp_(ConfigurationStamp()), file_(CacheFile()) {
         if (file_.empty()) return;
         std::ifstream in(file_);
         std::string header, stamp;
-        if (!std::getline(in, header) || header != Header || !std::getline(in, stamp) || stamp != stamp_) return;
+        if (!std::getline(in, header) || header != Header || !std::getline(in, stamp) || stamp != stamp_)
+            return;
         for (std::string line; std::getline(in, line);) {
             std::istringstream fields(line);
             std::string family, weight, fileStamp, pattern;
@@ -126,7 +130,7 @@ public:
         Write();
     }
 
-private:
+  private:
     // Written whole under a temporary name and renamed, so a reader never sees half of it.
     void Write() const {
         if (file_.empty()) return;
@@ -136,7 +140,8 @@ private:
         int fd = ::mkstemp(temporary.data());
         if (fd < 0) return;
         std::string text = std::string(Header) + "\n" + stamp_ + "\n";
-        for (const auto& [key, kept] : kept_) text += key + "\t" + kept.fileStamp + "\t" + kept.pattern + "\n";
+        for (const auto& [key, kept] : kept_)
+            text += key + "\t" + kept.fileStamp + "\t" + kept.pattern + "\n";
         bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         ok = ::close(fd) == 0 && ok;
         if (!ok || ::rename(temporary.c_str(), file_.c_str()) != 0) ::unlink(temporary.c_str());

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "core/CodePage437.h"
-#include "qt/FontMatches.h"
 #include "core/Device.h"
 #include "pm/gpi.h"
+#include "qt/FontMatches.h"
 
 namespace platform::qt {
 namespace {
@@ -21,7 +21,9 @@ constexpr double kReferenceSize = 1000.0;
 struct FaceKey {
     std::string family;
     int weight;
-    bool operator<(const FaceKey& o) const { return family != o.family ? family < o.family : weight < o.weight; }
+    bool operator<(const FaceKey& o) const {
+        return family != o.family ? family < o.family : weight < o.weight;
+    }
 };
 
 FaceKey KeyFor(const FATTRS& font) {
@@ -32,7 +34,8 @@ FaceKey KeyFor(const FATTRS& font) {
 }
 
 Face MakeFace(const FaceKey& key) {
-    FcPattern* match = MatchFont(key.family, key.weight, [](FcPattern* p) { FcPatternAddBool(p, FC_HINTING, FcFalse); });
+    FcPattern* match =
+        MatchFont(key.family, key.weight, [](FcPattern* p) { FcPatternAddBool(p, FC_HINTING, FcFalse); });
     Face f;
     f.face = cairo_ft_font_face_create_for_pattern(match ? match : FcPatternCreate());
     if (match) FcPatternDestroy(match);
@@ -48,8 +51,9 @@ Face MakeFace(const FaceKey& key) {
         std::string utf8 = Cp437ToPrintableUtf8(std::string(1, static_cast<char>(c)));
         cairo_glyph_t* glyph = nullptr;
         int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyph,
-                                             &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()),
+                                             &glyph, &count, nullptr, nullptr,
+                                             nullptr) == CAIRO_STATUS_SUCCESS &&
             count == 1)
             f.glyphs[c] = glyph[0].index;
         cairo_glyph_free(glyph);

@@ -16,8 +16,8 @@ struct Face {
     // Per unit of font size, from the unhinted outlines.
     double ascent = 0;
     double descent = 0;
-    double monoAdvance = 0;  // advance of a digit (every glyph, in a fixed-pitch face)
-    unsigned long glyphs[256] = {};  // the glyph of each code page 437 character
+    double monoAdvance = 0;                    // advance of a digit (every glyph, in a fixed-pitch face)
+    unsigned long glyphs[256] = {};            // the glyph of each code page 437 character
     cairo_scaled_font_t* reference = nullptr;  // the face at the measuring size, kept with its glyph metrics
 };
 

@@ -1,41 +1,67 @@
 #include "qt/KeyMap.h"
 
-#include "pm/win.h"
 #include "core/CodePage437.h"
+#include "pm/win.h"
 
 namespace platform::qt {
 namespace {
 
 USHORT VirtualKey(int key) {
     switch (key) {
-        case Qt::Key_Backspace: return VK_BACKSPACE;
+        case Qt::Key_Backspace:
+            return VK_BACKSPACE;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return VK_TAB;
-        case Qt::Key_Return: return VK_NEWLINE;
-        case Qt::Key_Enter: return VK_ENTER;
-        case Qt::Key_Shift: return VK_SHIFT;
-        case Qt::Key_Control: return VK_CTRL;
-        case Qt::Key_Alt: return VK_ALT;
-        case Qt::Key_AltGr: return VK_ALTGRAF;
-        case Qt::Key_Pause: return VK_PAUSE;
-        case Qt::Key_CapsLock: return VK_CAPSLOCK;
-        case Qt::Key_Escape: return VK_ESC;
-        case Qt::Key_Space: return VK_SPACE;
-        case Qt::Key_PageUp: return VK_PAGEUP;
-        case Qt::Key_PageDown: return VK_PAGEDOWN;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_Print: return VK_PRINTSCRN;
-        case Qt::Key_Insert: return VK_INSERT;
-        case Qt::Key_Delete: return VK_DELETE;
-        case Qt::Key_ScrollLock: return VK_SCRLLOCK;
-        case Qt::Key_NumLock: return VK_NUMLOCK;
+        case Qt::Key_Backtab:
+            return VK_TAB;
+        case Qt::Key_Return:
+            return VK_NEWLINE;
+        case Qt::Key_Enter:
+            return VK_ENTER;
+        case Qt::Key_Shift:
+            return VK_SHIFT;
+        case Qt::Key_Control:
+            return VK_CTRL;
+        case Qt::Key_Alt:
+            return VK_ALT;
+        case Qt::Key_AltGr:
+            return VK_ALTGRAF;
+        case Qt::Key_Pause:
+            return VK_PAUSE;
+        case Qt::Key_CapsLock:
+            return VK_CAPSLOCK;
+        case Qt::Key_Escape:
+            return VK_ESC;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_PageUp:
+            return VK_PAGEUP;
+        case Qt::Key_PageDown:
+            return VK_PAGEDOWN;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Print:
+            return VK_PRINTSCRN;
+        case Qt::Key_Insert:
+            return VK_INSERT;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        case Qt::Key_ScrollLock:
+            return VK_SCRLLOCK;
+        case Qt::Key_NumLock:
+            return VK_NUMLOCK;
         default:
-            if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<USHORT>(VK_F1 + (key - Qt::Key_F1));
+            if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+                return static_cast<USHORT>(VK_F1 + (key - Qt::Key_F1));
             return 0;
     }
 }

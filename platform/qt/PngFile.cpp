@@ -77,7 +77,8 @@ bool WritePng(int fd, cairo_surface_t* image) {
     };
     for (int y = 0; y < h && ok; ++y) {
         // Native-endian 0x00RRGGBB words to R, G, B bytes.
-        const auto* words = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(y) * stride);
+        const auto* words =
+            reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(y) * stride);
         row[0] = 0;
         for (int x = 0; x < w; ++x) {
             std::uint32_t p = words[x];
@@ -87,7 +88,8 @@ bool WritePng(int fd, cairo_surface_t* image) {
         }
         // The Up filter: a row like the one above becomes zeros, one long run.
         filtered[0] = 2;
-        for (std::size_t i = 1; i < rowBytes; ++i) filtered[i] = static_cast<unsigned char>(row[i] - previous[i]);
+        for (std::size_t i = 1; i < rowBytes; ++i)
+            filtered[i] = static_cast<unsigned char>(row[i] - previous[i]);
         z.next_in = filtered.data();
         z.avail_in = static_cast<uInt>(rowBytes);
         ok = drain(Z_NO_FLUSH);

@@ -1,6 +1,7 @@
 #pragma once
-// Writing files: whole writes, and PNG files of cairo images, written for speed: an image of a plot is mostly runs of one colour, which
-// run-length deflate packs as tightly as a slower level would, in a fraction of the time.
+// Writing files: whole writes, and PNG files of cairo images, written for speed: an image of a plot is mostly
+// runs of one colour, which run-length deflate packs as tightly as a slower level would, in a fraction of the
+// time.
 
 #include <cairo.h>
 

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
-
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -30,9 +29,7 @@ char arg1[] = "-platform";
 std::string platforms;
 char* argv[] = {arg0, arg1, nullptr, nullptr};
 
-QString FromCp437(const std::string& text) {
-    return QString::fromStdString(Cp437ToUtf8(text));
-}
+QString FromCp437(const std::string& text) { return QString::fromStdString(Cp437ToUtf8(text)); }
 
 // The shell's client size: 80 × 25 cells of the console font the screen width gives.
 QSize ShellClientSize(int screenWidth) {

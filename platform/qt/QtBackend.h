@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
-
 #include <map>
 #include <memory>
 
@@ -17,7 +16,7 @@
 namespace platform::qt {
 
 class QtBackend final : public Backend {
-public:
+  public:
     bool Initialize(EventSink& events) override;
     void Terminate() override;
     void Pump(bool wait) override;
@@ -31,7 +30,8 @@ public:
     void SetCursor(HWND client, const CursorShape& cursor) override;
     LONG ScreenWidth() override;
     LONG ScreenHeight() override;
-    void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) override;
+    void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption,
+                        ULONG style) override;
     void OpenFileChooser(HWND frame, const FileChooserRequest& request) override;
     std::string ClipboardText() override;
     double PixelRatio() override;
@@ -49,7 +49,7 @@ public:
     // The open file chooser, or null.
     QFileDialog* Chooser() const { return chooserOpen_ ? chooser_.data() : nullptr; }
 
-private:
+  private:
     void BoxClosed(ULONG answer);
     void ChooserClosed(bool accepted, const std::string& path);
 

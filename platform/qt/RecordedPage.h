@@ -12,7 +12,7 @@ namespace platform::qt {
 // The page: the erase that begins it is the sheet's colour, not part of the drawing, so the
 // recording's ink is the drawing alone. scale: recording units per device unit.
 class RecordedPage final : public CairoDevice {
-public:
+  public:
     RecordedPage(double width, double height, double scale);
     void Erase(LONG backColor) override {
         erased_ = true;
@@ -21,7 +21,7 @@ public:
     bool Erased() const { return erased_; }
     Rgb Background() const { return background_; }
 
-private:
+  private:
     bool erased_ = false;
     Rgb background_{};
 };

@@ -51,7 +51,7 @@ bool Answered(ipp_t* response) {
 
 // SIGPIPE from a server that went away is held back while we talk to it and dropped afterwards.
 class PipeGuard {
-public:
+  public:
     PipeGuard() {
         sigset_t pipe;
         sigemptyset(&pipe);
@@ -70,7 +70,7 @@ public:
     PipeGuard(const PipeGuard&) = delete;
     PipeGuard& operator=(const PipeGuard&) = delete;
 
-private:
+  private:
     sigset_t savedMask_{};
 };
 
@@ -84,7 +84,7 @@ void CutConnection(int) {
 }
 
 class Cutoff {
-public:
+  public:
     explicit Cutoff(Clock::time_point at) {
         static const bool installed = [] {
             struct sigaction action {};
@@ -116,7 +116,7 @@ public:
     Cutoff(const Cutoff&) = delete;
     Cutoff& operator=(const Cutoff&) = delete;
 
-private:
+  private:
     timer_t timer_{};
     bool armed_ = false;
 };
@@ -125,7 +125,7 @@ private:
 // and what it learnt of the queues. Once the server is found gone or late, every later call of
 // the same print fails at once.
 class Print {
-public:
+  public:
     Print() : deadline_(Clock::now() + PrintBudget) {}
     ~Print() {
         cutoff_.reset();
@@ -142,7 +142,8 @@ public:
         if (left <= 0) return Fail(PMERR_SPL_SPOOLER_NO_ANSWER), nullptr;
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                              static_cast<int>(left), nullptr);
-        if (!http_) return Fail(Late() ? PMERR_SPL_SPOOLER_NO_ANSWER : PMERR_SPL_SPOOLER_NOT_RUNNING), nullptr;
+        if (!http_)
+            return Fail(Late() ? PMERR_SPL_SPOOLER_NO_ANSWER : PMERR_SPL_SPOOLER_NOT_RUNNING), nullptr;
         httpSetTimeout(http_, PollSeconds, &Print::KeepWaiting, this);
         cutoff_.emplace(deadline_);
         Watch();
@@ -188,12 +189,12 @@ public:
         bool found = false;
         std::string name, deviceUri, makeAndModel, printerUri, media;
         bool accepting = true;
-        int width = 0, length = 0;                  // the default media, 1/100 mm
+        int width = 0, length = 0;                     // the default media, 1/100 mm
         int left = 0, right = 0, top = 0, bottom = 0;  // its margins
     };
     std::map<std::string, QueueInfo> queues;
 
-private:
+  private:
     void Fail(ULONG code) {
         failed_ = true;
         switch (code) {
@@ -234,8 +235,8 @@ bool PlausibleQueueName(const std::string& name) {
 
 std::string PrinterUri(const std::string& queue) {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.c_str());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.c_str());
     return uri;
 }
 
@@ -255,7 +256,8 @@ void ReadMedia(ipp_t* response, Print::QueueInfo& info) {
     info.media = Text(response, "media-default");
     ipp_attribute_t* col = ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
     ipp_t* media = col ? ippGetCollection(col, 0) : nullptr;
-    ipp_attribute_t* sizeAttr = media ? ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+    ipp_attribute_t* sizeAttr =
+        media ? ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
     ipp_t* size = sizeAttr ? ippGetCollection(sizeAttr, 0) : nullptr;
     info.width = Integer(size, "x-dimension");
     info.length = Integer(size, "y-dimension");
@@ -273,9 +275,9 @@ void ReadMedia(ipp_t* response, Print::QueueInfo& info) {
 
 // What a print needs of a queue; asking for no more keeps the answer small (libcups reads an
 // answer attribute by attribute).
-const char* const QueueAttributes[] = {"printer-name",          "device-uri",    "printer-make-and-model",
-                                       "printer-uri-supported", "media-default", "media-col-default",
-                                       "printer-is-accepting-jobs"};
+const char* const QueueAttributes[] = {
+    "printer-name",  "device-uri",        "printer-make-and-model",   "printer-uri-supported",
+    "media-default", "media-col-default", "printer-is-accepting-jobs"};
 
 void AskForQueueAttributes(ipp_t* request) {
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
@@ -397,7 +399,7 @@ bool WriteSheet(Document& doc) {
 }
 
 class CupsSpooler final : public Spooler {
-public:
+  public:
     ~CupsSpooler() override {
         for (auto& [d, doc] : documents_) Discard(*doc);
     }
@@ -458,7 +460,8 @@ public:
         }
         // Portrait whatever the media's stated orientation.
         int width = std::min(info->width, info->length), length = std::max(info->width, info->length);
-        doc->page = std::make_unique<RecordedPage>(width / 2540.0 * 96.0, length / 2540.0 * 96.0, PointsPerUnit);
+        doc->page =
+            std::make_unique<RecordedPage>(width / 2540.0 * 96.0, length / 2540.0 * 96.0, PointsPerUnit);
         if (cairo_surface_status(doc->page->Surface()) != CAIRO_STATUS_SUCCESS) {
             NoteFileError("made", ENOMEM);
             Discard(*doc);
@@ -488,7 +491,7 @@ public:
 
     void EndPrint() override { print_.reset(); }
 
-private:
+  private:
     Print& Current() {
         if (!print_) print_ = std::make_unique<Print>();
         return *print_;
@@ -520,13 +523,15 @@ private:
         }
         char resource[HTTP_MAX_URI] = "/", scheme[32], user[256], host[256];
         int port = 0;
-        httpSeparateURI(HTTP_URI_CODING_ALL, doc.info.printerUri.c_str(), scheme, sizeof scheme, user, sizeof user,
-                        host, sizeof host, &port, resource, sizeof resource);
+        httpSeparateURI(HTTP_URI_CODING_ALL, doc.info.printerUri.c_str(), scheme, sizeof scheme, user,
+                        sizeof user, host, sizeof host, &port, resource, sizeof resource);
         ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, doc.info.printerUri.c_str());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     doc.info.printerUri.c_str());
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, doc.title.c_str());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                     "application/pdf");
         ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
         if (!doc.info.media.empty())
             ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, doc.info.media.c_str());
@@ -542,7 +547,8 @@ private:
             ssize_t n = ::pread(fd, buffer.data(), buffer.size(), sent);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0 || print.Late() ||
-                cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE)
+                cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) !=
+                    HTTP_STATUS_CONTINUE)
                 whole = false;
             sent += n > 0 ? n : 0;
         }
@@ -579,7 +585,8 @@ private:
 
 void InstallSpooler() { SetSpooler(std::make_unique<CupsSpooler>()); }
 
-std::string CupsDescription(const std::string& deviceUri, const std::string& makeAndModel, const std::string& name) {
+std::string CupsDescription(const std::string& deviceUri, const std::string& makeAndModel,
+                            const std::string& name) {
     auto field = [](std::string s) {
         for (char& c : s)
             if (c == ';') c = '_';

@@ -12,6 +12,7 @@ void InstallSpooler();
 
 // The profile description of a queue, from its device URI, make-and-model and name:
 // "port;CUPS.model;queue;;" with any ';' of the URI or the model made '_'.
-std::string CupsDescription(const std::string& deviceUri, const std::string& makeAndModel, const std::string& name);
+std::string CupsDescription(const std::string& deviceUri, const std::string& makeAndModel,
+                            const std::string& name);
 
 }  // namespace platform::qt

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -43,7 +42,8 @@ bool StoreHoldsItsImage() {
 }
 
 // The image's pels, row by row, into another of the same size.
-void CopyPixels(const uchar* from, qsizetype fromStride, uchar* to, qsizetype toStride, int width, int height) {
+void CopyPixels(const uchar* from, qsizetype fromStride, uchar* to, qsizetype toStride, int width,
+                int height) {
     for (int y = 0; y < height; ++y)
         std::memcpy(to + y * toStride, from + y * fromStride, static_cast<std::size_t>(width) * 4);
 }
@@ -52,7 +52,7 @@ void CopyPixels(const uchar* from, qsizetype fromStride, uchar* to, qsizetype to
 
 // The client's drawing device: around each call on the store's pels, the cursor is taken out of them.
 class ClientWidget::Image final : public CairoDevice {
-public:
+  public:
     Image(ClientWidget& owner, cairo_surface_t* surface, double width, double height, double scale)
         : CairoDevice(surface, width, height, scale), owner_(owner) {}
 
@@ -64,8 +64,8 @@ public:
         Drawing d(owner_);
         CairoDevice::Line(toDevice, a, b, color);
     }
-    void StrokePath(const Affine& toDevice, const Affine& pageToDevice, const std::vector<POINTL>& points, LONG width,
-                    LONG color) override {
+    void StrokePath(const Affine& toDevice, const Affine& pageToDevice, const std::vector<POINTL>& points,
+                    LONG width, LONG color) override {
         Drawing d(owner_);
         CairoDevice::StrokePath(toDevice, pageToDevice, points, width, color);
     }
@@ -74,7 +74,7 @@ public:
         CairoDevice::Text(run);
     }
 
-private:
+  private:
     struct Drawing {
         explicit Drawing(ClientWidget& w) : w(w) { w.BeginDraw(); }
         ~Drawing() { w.EndDraw(); }
@@ -118,8 +118,8 @@ void ClientWidget::MakeImage(int w, int h) {
     // the size change to move it into the store (so its pels never exist twice); elsewhere it is an
     // image of the widget's own.
     whitePending_ = isVisible() && StoreHoldsItsImage();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, whitePending_ ? 1 : pw,
-                                                          whitePending_ ? 1 : ph);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, whitePending_ ? 1 : pw, whitePending_ ? 1 : ph);
     device_ = std::make_unique<Image>(*this, surface, w, h, dpr);
     if (!whitePending_) device_->Erase(CLR_WHITE);
 }
@@ -161,7 +161,8 @@ QImage* ClientWidget::StoreImage(StorePlace& place) const {
     double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     // At another pixel ratio Qt remakes and repaints its store in ways a drawing call cannot follow
     // from outside a paint: the widget keeps an image of its own there.
-    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != dpr || dpr != 1.0) return nullptr;
+    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != dpr || dpr != 1.0)
+        return nullptr;
     QPointF at = QPointF(mapTo(window(), QPoint(0, 0))) * dpr;
     if (at.x() != std::floor(at.x()) || at.y() != std::floor(at.y())) return nullptr;
     QRect inStore(at.toPoint(), pels_);
@@ -175,8 +176,8 @@ QImage* ClientWidget::StoreImage(StorePlace& place) const {
 
 bool ClientWidget::StoreIntact() const {
     StorePlace now;
-    return StoreImage(now) && now.bits == place_.bits && now.size == place_.size && now.stride == place_.stride &&
-           now.at == place_.at;
+    return StoreImage(now) && now.bits == place_.bits && now.size == place_.size &&
+           now.stride == place_.stride && now.at == place_.at;
 }
 
 QImage ClientWidget::StoreView() const {
@@ -198,7 +199,8 @@ bool ClientWidget::Attach() {
     cairo_surface_t* own = device_->Surface();
     cairo_surface_flush(own);
     if (!whitePending_)
-        CopyPixels(cairo_image_surface_get_data(own), cairo_image_surface_get_stride(own), bits, place.stride, w, h);
+        CopyPixels(cairo_image_surface_get_data(own), cairo_image_surface_get_stride(own), bits, place.stride,
+                   w, h);
     device_->Retarget(
         cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_RGB24, w, h, static_cast<int>(place.stride)));
     // The same white a new image of its own starts with.
@@ -313,7 +315,8 @@ void ClientWidget::WatchScreen() {
     // logical DPI signal.
     QObject::disconnect(screenDpi_);
     if (QScreen* s = screen())
-        screenDpi_ = QObject::connect(s, &QScreen::logicalDotsPerInchChanged, this, [this] { FollowRatio(); });
+        screenDpi_ =
+            QObject::connect(s, &QScreen::logicalDotsPerInchChanged, this, [this] { FollowRatio(); });
 }
 
 bool ClientWidget::event(QEvent* e) {
@@ -385,7 +388,8 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
         cairo_surface_flush(s);
         // Wrapped for this paint only; cairo owns the pixels.
         QImage image(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
-                     cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s), QImage::Format_RGB32);
+                     cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s),
+                     QImage::Format_RGB32);
         image.setDevicePixelRatio(devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0);
         p.drawImage(0, 0, image);
     }
@@ -425,7 +429,8 @@ void ClientWidget::moveEvent(QMoveEvent*) {
 }
 
 void ClientWidget::ShowChanged(const RECTL& changed) {
-    QRect r(changed.xLeft, height() - changed.yTop, changed.xRight - changed.xLeft, changed.yTop - changed.yBottom);
+    QRect r(changed.xLeft, height() - changed.yTop, changed.xRight - changed.xLeft,
+            changed.yTop - changed.yBottom);
     r &= rect();
     if (!r.isEmpty()) update(r);
 }
@@ -521,7 +526,7 @@ void FrameWidget::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange) return;
     Qt::WindowStates s = windowState();
-    FrameState state = s & Qt::WindowMinimized                          ? FrameState::Minimized
+    FrameState state = s & Qt::WindowMinimized                            ? FrameState::Minimized
                        : s & (Qt::WindowMaximized | Qt::WindowFullScreen) ? FrameState::Maximized
                                                                           : FrameState::Normal;
     events_.FrameStateChanged(frame_, state);

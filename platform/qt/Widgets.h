@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <set>
@@ -17,7 +16,7 @@
 namespace platform::qt {
 
 class ClientWidget final : public QWidget {
-public:
+  public:
     ClientWidget(HWND client, EventSink& events, QWidget* parent);
     HWND Handle() const { return client_; }
     // What the core draws on: where the platform allows, the window's own pels in Qt's backing
@@ -31,7 +30,7 @@ public:
     // Makes the backing image for a client area of w × h pels at the device pixel ratio.
     void MakeImage(int w, int h);
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
@@ -40,7 +39,7 @@ protected:
     void moveEvent(QMoveEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; }
 
-private:
+  private:
     class Image;
     // Where the client's pels lie in the backing store while cairo draws there.
     struct StorePlace {
@@ -87,10 +86,10 @@ private:
     std::unique_ptr<Image> device_;
     double imageRatio_ = 0;
     QMetaObject::Connection screenDpi_;
-    bool attached_ = false;   // cairo draws into the backing store
-    StorePlace place_;        // valid while attached
-    QRect cursorInStore_;     // where the store's pels hold the inverted cursor
-    QSize pels_;              // the image's size in device pixels
+    bool attached_ = false;      // cairo draws into the backing store
+    StorePlace place_;           // valid while attached
+    QRect cursorInStore_;        // where the store's pels hold the inverted cursor
+    QSize pels_;                 // the image's size in device pixels
     bool whitePending_ = false;  // all white, waiting for the store
     bool drawOpen_ = false;      // a drawing call writes to the store now
     CursorShape cursor_;
@@ -101,7 +100,7 @@ private:
 };
 
 class FrameWidget final : public QWidget {
-public:
+  public:
     FrameWidget(HWND frame, HWND client, EventSink& events);
     HWND Handle() const { return frame_; }
     ClientWidget* Client() const { return client_; }
@@ -114,7 +113,7 @@ public:
     // are known only once the window manager has framed the window: it is centred again then.
     void Centre();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -122,7 +121,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     HWND frame_;
     EventSink& events_;
     QWidget* bar_;

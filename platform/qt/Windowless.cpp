@@ -14,7 +14,7 @@ namespace platform::qt {
 namespace {
 
 class WindowlessBackend final : public WindowlessBase {
-public:
+  public:
     bool Initialize(EventSink& events) override {
         events_ = &events;
         return true;
@@ -36,7 +36,7 @@ public:
         return MeasureFontText(font, box, text);
     }
 
-private:
+  private:
     EventSink* events_ = nullptr;
     FileDocuments files_;
 };

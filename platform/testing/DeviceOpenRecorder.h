@@ -9,7 +9,7 @@
 namespace platform::testing {
 
 class DeviceOpenRecorder final : public Spooler {
-public:
+  public:
     explicit DeviceOpenRecorder(std::unique_ptr<Spooler> inner) : inner_(std::move(inner)) {}
 
     // The last request, or a default one (type 0) when none came since the last Forget.
@@ -21,7 +21,9 @@ public:
         return inner_->OpenQueue(request);
     }
     std::string DefaultQueue() override { return inner_->DefaultQueue(); }
-    std::string QueueDescription(const std::string& queue) override { return inner_->QueueDescription(queue); }
+    std::string QueueDescription(const std::string& queue) override {
+        return inner_->QueueDescription(queue);
+    }
     Device* StartDocument(const std::string& queue, const std::string& title) override {
         return inner_->StartDocument(queue, title);
     }
@@ -29,7 +31,7 @@ public:
     void AbortDocument(Device* document) override { inner_->AbortDocument(document); }
     void EndPrint() override { inner_->EndPrint(); }
 
-private:
+  private:
     std::unique_ptr<Spooler> inner_;
     DevOpenRequest last_;
 };

@@ -33,7 +33,8 @@ void ObservedBackend::Pump(bool wait) {
 void ObservedBackend::CreateFrame(HWND frame, HWND client, bool visible) {
     if (client) {
         clients_[frame] = client;
-        cells_[client] = std::make_unique<TextCellDevice>([this, client] { return inner_->ClientDevice(client); });
+        cells_[client] =
+            std::make_unique<TextCellDevice>([this, client] { return inner_->ClientDevice(client); });
     }
     inner_->CreateFrame(frame, client, visible);
 }

@@ -20,7 +20,7 @@ struct OpenBox {
 };
 
 class ObservedBackend final : public Backend, private EventSink {
-public:
+  public:
     // idle runs whenever a loop would wait for the window system.
     ObservedBackend(std::unique_ptr<Backend> inner, std::function<void()> idle);
 
@@ -44,7 +44,8 @@ public:
     void SetCursor(HWND client, const CursorShape& cursor) override;
     LONG ScreenWidth() override { return inner_->ScreenWidth(); }
     LONG ScreenHeight() override { return inner_->ScreenHeight(); }
-    void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) override;
+    void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption,
+                        ULONG style) override;
     void OpenFileChooser(HWND frame, const FileChooserRequest& request) override;
     std::string ClipboardText() override { return inner_->ClipboardText(); }
     double PixelRatio() override { return inner_->PixelRatio(); }
@@ -56,13 +57,15 @@ public:
         return inner_->MeasureText(font, box, text);
     }
 
-private:
+  private:
     // The events of the real backend, on their way to the core.
     void ClientResized(HWND client, LONG cx, LONG cy) override { events_->ClientResized(client, cx, cy); }
     void ClientInvalidated(HWND client) override { events_->ClientInvalidated(client); }
     bool Key(HWND client, MPARAM mp1, MPARAM mp2) override { return events_->Key(client, mp1, mp2); }
     void CloseRequested(HWND frame) override { events_->CloseRequested(frame); }
-    void FrameStateChanged(HWND frame, FrameState state) override { events_->FrameStateChanged(frame, state); }
+    void FrameStateChanged(HWND frame, FrameState state) override {
+        events_->FrameStateChanged(frame, state);
+    }
     void MenuItemChosen(HWND frame, USHORT id) override { events_->MenuItemChosen(frame, id); }
     void MessageBoxClosed(ULONG answer) override;
     void FileChooserClosed(bool accepted, const std::string& path) override;

@@ -1,13 +1,13 @@
 #include "testing/QtDriver.h"
 
+#include <cairo.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-
-#include <cairo.h>
 
 #include "pm/win.h"
 #include "qt/QtBackend.h"
@@ -31,11 +31,21 @@ bool Lookup(const std::string& name, KeyChord& out) {
         int key;
         const char* text;
     } table[] = {
-        {"Enter", Qt::Key_Return, "\r"},    {"Esc", Qt::Key_Escape, "\x1b"},  {"Backspace", Qt::Key_Backspace, "\b"},
-        {"Delete", Qt::Key_Delete, "\x7f"}, {"Home", Qt::Key_Home, ""},       {"End", Qt::Key_End, ""},
-        {"Left", Qt::Key_Left, ""},         {"Right", Qt::Key_Right, ""},     {"Up", Qt::Key_Up, ""},
-        {"Down", Qt::Key_Down, ""},         {"Insert", Qt::Key_Insert, ""},   {"Tab", Qt::Key_Tab, "\t"},
-        {"Space", Qt::Key_Space, " "},      {"Shift", Qt::Key_Shift, ""},     {"Ctrl", Qt::Key_Control, ""},
+        {"Enter", Qt::Key_Return, "\r"},
+        {"Esc", Qt::Key_Escape, "\x1b"},
+        {"Backspace", Qt::Key_Backspace, "\b"},
+        {"Delete", Qt::Key_Delete, "\x7f"},
+        {"Home", Qt::Key_Home, ""},
+        {"End", Qt::Key_End, ""},
+        {"Left", Qt::Key_Left, ""},
+        {"Right", Qt::Key_Right, ""},
+        {"Up", Qt::Key_Up, ""},
+        {"Down", Qt::Key_Down, ""},
+        {"Insert", Qt::Key_Insert, ""},
+        {"Tab", Qt::Key_Tab, "\t"},
+        {"Space", Qt::Key_Space, " "},
+        {"Shift", Qt::Key_Shift, ""},
+        {"Ctrl", Qt::Key_Control, ""},
         {"Alt", Qt::Key_Alt, ""},
     };
     for (const auto& k : table) {

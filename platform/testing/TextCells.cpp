@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace platform::testing {
 
 // Without a device of its own (the headless backend's windows) the cells are noted all the same.

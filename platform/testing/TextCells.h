@@ -13,7 +13,7 @@ namespace platform::testing {
 using Cells = std::map<LONG, std::map<LONG, unsigned char>>;
 
 class TextCellDevice final : public Device {
-public:
+  public:
     // target gives the device to draw on now (a window's image is made anew on resize).
     explicit TextCellDevice(std::function<Device*()> target) : target_(std::move(target)) {}
 
@@ -28,7 +28,7 @@ public:
     void Text(const TextRun& run) override;
     void ModelTransformSet(const MATRIXLF& m) override;
 
-private:
+  private:
     std::function<Device*()> target_;
     Cells cells_;
 };

@@ -110,9 +110,14 @@ TEST(CommandLine, ExportTakesAFileASizeAndTheLargeLayout) {
         EXPECT_EQ(line.ExportLarge, c.large);
     }
     for (const std::vector<std::string>& wrong :
-         std::vector<std::vector<std::string>>{{"--export"}, {"--export", "p.jpg"}, {"--export", "p.pdf", "--size", "0x1"},
-                                               {"--export", "p.pdf", "--size", "12"}, {"--large"}, {"--size", "9x9"},
-                                               {"--export", "p.pdf", "--large=yes"}, {"--export", ""}}) {
+         std::vector<std::vector<std::string>>{{"--export"},
+                                               {"--export", "p.jpg"},
+                                               {"--export", "p.pdf", "--size", "0x1"},
+                                               {"--export", "p.pdf", "--size", "12"},
+                                               {"--large"},
+                                               {"--size", "9x9"},
+                                               {"--export", "p.pdf", "--large=yes"},
+                                               {"--export", ""}}) {
         SCOPED_TRACE(wrong.back());
         const CommandLine line = Read(wrong);
         EXPECT_FALSE(line.StartWindow);

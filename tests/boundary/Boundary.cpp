@@ -287,9 +287,9 @@ std::vector<Violation> CheckFile(const std::string& relative, const std::string&
             violation(self->program ? "the program sees the platform only through its face (pm/)"
                                     : "the platform never includes the program");
         } else if (target->rank >= self->rank) {
-            violation(target->rank == self->rank ? "a sideways include between folders of one level"
-                                                 : "an upward include: " + self->folder + " is below " +
-                                                       target->folder);
+            violation(target->rank == self->rank
+                          ? "a sideways include between folders of one level"
+                          : "an upward include: " + self->folder + " is below " + target->folder);
         }
     }
     return found;

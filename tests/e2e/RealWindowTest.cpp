@@ -397,8 +397,11 @@ TEST(RealWindow, EditedLineShowsAsOffscreenAndSurvivesTheSystemMenu) {
             << "Esc left the pull-down open after " << how;
     };
     opensPullDown([&] { program.Play({{Step::Key, "F10"}}); }, "F10");
-    opensPullDown([&] { x.X({"xdotool", "mousemove", "--window", program.Window(), "10", "10", "click", "1"}); },
-                  "a click on the menu button");
+    opensPullDown(
+        [&] {
+            x.X({"xdotool", "mousemove", "--window", program.Window(), "10", "10", "click", "1"});
+        },
+        "a click on the menu button");
     ASSERT_TRUE(program.Process().Running()) << "the program ended while the menu was open\n"
                                              << program.Log();
     EXPECT_TRUE(WaitFor(
@@ -428,7 +431,8 @@ TEST(RealWindow, SaveAsWritesThePlotAndTheDisplayGoesOnWhateverTheChooserIsTyped
     Scratch scratch;
     XSession session(scratch, 1024, 768);
     START_PROGRAM(session, scratch, program);
-    program.Play({{Step::Type, "5000 300"}, {Step::Key, "Enter"}, {Step::Key, "Enter"}, {Step::Key, "Enter"}});
+    program.Play(
+        {{Step::Type, "5000 300"}, {Step::Key, "Enter"}, {Step::Key, "Enter"}, {Step::Key, "Enter"}});
     // The plot as shown: its ink, cell by cell, before and after each chooser.
     std::vector<int> plot;
     ASSERT_TRUE(WaitFor(
@@ -450,8 +454,10 @@ TEST(RealWindow, SaveAsWritesThePlotAndTheDisplayGoesOnWhateverTheChooserIsTyped
     // The menu's last item is About, the one above it Save As.
     const auto openChooser = [&] {
         program.Play({{Step::Key, "F10"}, {Step::Key, "Up"}, {Step::Key, "Up"}, {Step::Key, "Enter"}});
-        return session.X({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Save Plot As$"},
-                         milliseconds(10000)).Ok();
+        return session
+            .X({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Save Plot As$"},
+               milliseconds(10000))
+            .Ok();
     };
     const std::string file = (scratch / "saved.pdf").string();
     ASSERT_TRUE(openChooser()) << program.Log();
@@ -474,7 +480,7 @@ TEST(RealWindow, SaveAsWritesThePlotAndTheDisplayGoesOnWhateverTheChooserIsTyped
     EXPECT_TRUE(stillThePlot()) << "a key typed into the chooser ended the plot display";
     EXPECT_EQ(std::vector<std::string>({"saved.pdf"}), [&] {
         std::vector<std::string> pdfs;
-        for (const auto& e : fs::directory_iterator(scratch / "")) 
+        for (const auto& e : fs::directory_iterator(scratch / ""))
             if (e.path().extension() == ".pdf") pdfs.push_back(e.path().filename());
         return pdfs;
     }());
@@ -565,7 +571,9 @@ struct PlacementCase {
     const char* scale;  // QT_SCALE_FACTOR
 };
 
-void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.width << "x" << c.height << " at " << c.scale; }
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << " at " << c.scale;
+}
 
 class RealWindowPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -588,9 +596,10 @@ TEST_P(RealWindowPlacement, WholeFrameIsCentredOnTheScreen) {
                std::abs(top - bottom) <= slack;
     };
     EXPECT_TRUE(WaitFor(centred, milliseconds(8000)))
-        << "frame " << (frame ? std::to_string(frame->x) + "," + std::to_string(frame->y) + " " +
-                                    std::to_string(frame->w) + "x" + std::to_string(frame->h)
-                              : std::string("unknown"))
+        << "frame "
+        << (frame ? std::to_string(frame->x) + "," + std::to_string(frame->y) + " " +
+                        std::to_string(frame->w) + "x" + std::to_string(frame->h)
+                  : std::string("unknown"))
         << " on a screen of " << c.width << "x" << c.height;
 
     // The client area still holds the shell's 80 × 25 cells of the logical screen's width.
@@ -610,8 +619,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, RealWindowPlacement,
                          [](const auto& info) {
                              std::string scale = info.param.scale;
                              std::replace(scale.begin(), scale.end(), '.', '_');
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-                                    "_at_" + scale;
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height) + "_at_" + scale;
                          });
 
 // The system menu follows the window's state whoever changes it, the menu or the window manager:
@@ -651,8 +660,8 @@ TEST(RealWindow, SystemMenuFollowsTheWindowState) {
     // The window manager maximizes it (a double click on its title bar).
     const auto f = program.Frame();
     ASSERT_TRUE(f.has_value());
-    x.X({"xdotool", "mousemove", std::to_string(f->x + f->w / 2), std::to_string(f->y + 8), "click", "--repeat",
-         "2", "--delay", "100", "1"});
+    x.X({"xdotool", "mousemove", std::to_string(f->x + f->w / 2), std::to_string(f->y + 8), "click",
+         "--repeat", "2", "--delay", "100", "1"});
     EXPECT_TRUE(WaitFor([&] { return frameWidth() == width; }, milliseconds(5000)))
         << "the window manager did not maximize the window";
     ASSERT_TRUE(program.Focus());

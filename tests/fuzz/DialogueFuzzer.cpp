@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shared/Shared.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "platform/core/Core.h"
+#include "shared/Shared.h"
 #include "tests/fuzz/Headless.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <limits>
 
 #include "app/RangeDialog.h"
-#include "shared/Shared.h"
 #include "graph/DrawPlot.h"
 #include "numerics/Radiation.h"
 #include "platform/core/Recording.h"
+#include "shared/Shared.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/core/Backend.h"
 #include "platform/core/Core.h"
 #include "platform/core/Queue.h"
-#include "shared/Shared.h"
 #include "pm/win.h"
+#include "shared/Shared.h"
 
 namespace fuzz {
 namespace {

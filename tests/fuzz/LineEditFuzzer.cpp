@@ -15,7 +15,6 @@
 #include <string>
 
 #include "app/Program.h"
-#include "shared/Shared.h"
 #include "app/TemperatureDialog.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
@@ -23,8 +22,9 @@
 #include "platform/core/Core.h"
 #include "platform/core/Queue.h"
 #include "platform/core/Windows.h"
-#include "tests/fuzz/Headless.h"
 #include "pm/win.h"
+#include "shared/Shared.h"
+#include "tests/fuzz/Headless.h"
 #include "tests/support/EditorModel.h"
 
 namespace {
@@ -74,8 +74,7 @@ void Check() {
     auto drawn = [](LONG v) { return v > 0 ? v : platform::NominalCursorThickness; };
     if (c->cx != drawn(editor.cursorWidth) || c->cy != drawn(editor.cursorHeight))
         Fail("the cursor's shape differs from the model's");
-    if (ShownRow() != editor.row)
-        Fail("the row shows other cells than the model's");
+    if (ShownRow() != editor.row) Fail("the row shows other cells than the model's");
     for (int r = 0; r < ScreenRows; ++r)
         if (!(ScreenLines[r] == screenBefore[r])) Fail("typing changed the screen buffer");
 }

@@ -10,7 +10,8 @@
 namespace graphtest {
 namespace {
 
-// A world point through the transform record, as the transform record states the mapping, rounded to page units.
+// A world point through the transform record, as the transform record states the mapping, rounded to page
+// units.
 POINTL Through(const MATRIXLF& m, LONG x, LONG y) {
     double m11 = m.fxM11 / 65536.0, m12 = m.fxM12 / 65536.0, m21 = m.fxM21 / 65536.0, m22 = m.fxM22 / 65536.0;
     return POINTL{static_cast<LONG>(std::lround(x * m11 + y * m21 + m.lM31)),

@@ -94,7 +94,8 @@ TEST(PlotFrame, RadianceTicksAndExponentOfTheWorkedExamples) {
     }
 }
 
-// The worked examples of wavelength ranges, every row: labels in drawing order, their x, the title's multiplier.
+// The worked examples of wavelength ranges, every row: labels in drawing order, their x, the title's
+// multiplier.
 TEST(PlotFrame, WavelengthRangeTable) {
     const struct {
         double start, end;
@@ -118,12 +119,10 @@ TEST(PlotFrame, WavelengthRangeTable) {
         {0.4, 0.8, "Wavelength Microns", {0}, {1500}},
         // The default scale of 1e-6 K: the step 1E9. The running value is single precision, so from 9E9 on
         // it lags (8999999488 …); x = 1500 + ⌊v / span × 8000⌋, worked out once with python3's fractions.
-        {0,
-         1.9952623149688828e10,
-         "Wavelength Microns *1.E9",
-         Count(0, 19),
-         {1500, 1900, 2301, 2702, 3103, 3504, 3905, 4306, 4707, 5108,
-          5509, 5910, 6311, 6712, 7113, 7514, 7915, 8316, 8717, 9118}},
+        {0, 1.9952623149688828e10, "Wavelength Microns *1.E9", Count(0, 19), {1500, 1900, 2301, 2702, 3103,
+                                                                              3504, 3905, 4306, 4707, 5108,
+                                                                              5509, 5910, 6311, 6712, 7113,
+                                                                              7514, 7915, 8316, 8717, 9118}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.start) + " to " + std::to_string(row.end));

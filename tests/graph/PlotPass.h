@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "shared/Shared.h"
 #include "graph/DrawPlot.h"
 #include "numerics/Radiation.h"
 #include "platform/core/PresentationSpace.h"
 #include "platform/core/Recording.h"
 #include "platform/qt/Runtime.h"
+#include "shared/Shared.h"
 
 namespace graphtest {
 

@@ -42,8 +42,7 @@ TEST(Radiation, PeakWavelengthsToTheLastBit) {
         float t;
         double expected;
     } cases[] = {
-        {5000.0f, 0x1.371440b82cb0dp-21},
-        {300.0f, 0x1.440a6e152e8d8p-17},
+        {5000.0f, 0x1.371440b82cb0dp-21}, {300.0f, 0x1.440a6e152e8d8p-17},
         {10.0f, 0x1.2fc9c733dba4bp-12},    // *
         {310.15f, 0x1.396fa8169d16cp-17},  // * 37 °C
         {1.5e7f, 0x1.a8ba07cf161b1p-33},   // *

@@ -16,6 +16,7 @@ programs=(
   mount umount gnuplot
   /usr/bin/python3
   weston
+  clang-format git
 )
 
 mapfile -t listed < <(grep -vE '^[[:space:]]*(#|$)' "$list" | sed 's/[[:space:]]//g; s/:.*//')

@@ -9,8 +9,8 @@
 
 #include "core/Backend.h"
 #include "core/Core.h"
-#include "core/Queue.h"
 #include "core/PresentationSpace.h"
+#include "core/Queue.h"
 #include "pm/pm.h"
 
 namespace {
@@ -28,12 +28,13 @@ MRESULT Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinEndPaint(ps);
         return nullptr;
     }
-    if (msg == WM_CREATE || msg == WM_SIZE || msg == WM_CHAR || msg == WM_COMMAND || msg == WM_USER) return nullptr;
+    if (msg == WM_CREATE || msg == WM_SIZE || msg == WM_CHAR || msg == WM_COMMAND || msg == WM_USER)
+        return nullptr;
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 class Core : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 0);
@@ -172,7 +173,8 @@ TEST_F(Core, SystemMenuModel) {
     platform::core::Events().MenuItemChosen(frame, 77);
     EXPECT_TRUE(platform::core::QueueEmpty());
     // Not found without the search.
-    EXPECT_FALSE(LONGFROMMR(WinSendMsg(sys, MM_SETITEMATTR, MPFROM2SHORT(77, FALSE), MPFROM2SHORT(MIA_DISABLED, 0))));
+    EXPECT_FALSE(
+        LONGFROMMR(WinSendMsg(sys, MM_SETITEMATTR, MPFROM2SHORT(77, FALSE), MPFROM2SHORT(MIA_DISABLED, 0))));
     // The system Close command closes the frame, it never reaches the client as a command.
     platform::core::Events().MenuItemChosen(frame, SC_CLOSE);
     ASSERT_TRUE(WinGetMsg(hab, &m, 0, 0, 0));
@@ -184,7 +186,8 @@ TEST_F(Core, SystemCommandsFollowTheFrameState) {
     using platform::FrameState;
     HWND sys = WinWindowFromID(frame, FID_SYSMENU);
     const auto disabled = [&](USHORT id) {
-        return SHORT1FROMMR(WinSendMsg(sys, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED))) != 0;
+        return SHORT1FROMMR(
+                   WinSendMsg(sys, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED))) != 0;
     };
     EXPECT_TRUE(disabled(SC_RESTORE)) << "a new frame is normal";
     EXPECT_FALSE(disabled(SC_MAXIMIZE));

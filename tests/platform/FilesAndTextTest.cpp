@@ -12,7 +12,8 @@
 
 namespace {
 
-HDC OpenFile(const char* type, const char* form, const char* name = "/tmp/never-written.pdf", LONG count = 3) {
+HDC OpenFile(const char* type, const char* form, const char* name = "/tmp/never-written.pdf",
+             LONG count = 3) {
     DRIVDATA data{};
     data.cb = sizeof data;
     std::strncpy(data.szDeviceName, form, sizeof data.szDeviceName - 1);
@@ -31,12 +32,22 @@ TEST(FileDevice, OpensForTheThreeTypesOnAnA4PageOrAPelSize) {
         const char* form;
         bool opens;
     } cases[] = {
-        {"PDF", "A4", true},         {"SVG", "1x1", true},       {"PNG", "16384x16384", true},
-        {"PNG", "1920x1080", true},  {"PNG", "0x10", false},     {"PNG", "16385x10", false},
-        {"PDF", "x10", false},       {"PDF", "10x", false},      {"PDF", "10x10x10", false},
-        {"PDF", "", false},          {"PDF", "a4", false},       {"PDF", "-5x10", false},
+        {"PDF", "A4", true},
+        {"SVG", "1x1", true},
+        {"PNG", "16384x16384", true},
+        {"PNG", "1920x1080", true},
+        {"PNG", "0x10", false},
+        {"PNG", "16385x10", false},
+        {"PDF", "x10", false},
+        {"PDF", "10x", false},
+        {"PDF", "10x10x10", false},
+        {"PDF", "", false},
+        {"PDF", "a4", false},
+        {"PDF", "-5x10", false},
         {"PDF", "00000000010x10", false},
-        {"JPG", "A4", false},        {"pdf", "A4", false},       {"", "A4", false},
+        {"JPG", "A4", false},
+        {"pdf", "A4", false},
+        {"", "A4", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.form);
@@ -71,7 +82,9 @@ TEST(CodePages, TranslateBetween437AndUtf8LeavingOutWhatTheTargetCannotShow) {
         std::string in, out;
     } cases[] = {
         {CP_437, CP_UTF8, "T=5\xF8 \xE6m \xFD", "T=5\u00b0 \u00b5m \u00b2"},
-        {CP_UTF8, CP_437, "5\u00b0C \u00b5 \u03bc \u20ac!", "5\xF8" "C \xE6  !"},
+        {CP_UTF8, CP_437, "5\u00b0C \u00b5 \u03bc \u20ac!",
+         "5\xF8"
+         "C \xE6  !"},
         {CP_UTF8, CP_437, "plain", "plain"},
         {CP_437, CP_437, "\xF8\x01", "\xF8\x01"},
     };
@@ -111,7 +124,8 @@ TEST(FileDialog, TheRecordMustBeWholeAndACancelSaysSo) {
     EXPECT_STREQ(dialog.szFullFile, "radiance.pdf");
     // Nobody answers a headless box: a question is answered No, a notice OK.
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, NULLHANDLE, "Replace?", "Veltra", 0, MB_YESNO | MB_QUERY), MBID_NO);
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, NULLHANDLE, "Saved.", "Veltra", 0, MB_OK | MB_INFORMATION), MBID_OK);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, NULLHANDLE, "Saved.", "Veltra", 0, MB_OK | MB_INFORMATION),
+              MBID_OK);
 }
 
 TEST(PathInfo, TellsFilesFromFoldersAndMissingPaths) {
@@ -121,7 +135,8 @@ TEST(PathInfo, TellsFilesFromFoldersAndMissingPaths) {
     EXPECT_EQ(DosQueryPathInfo("/proc/self/status", FIL_STANDARD, &status, sizeof status), NO_ERROR);
     EXPECT_FALSE(status.attrFile & FILE_DIRECTORY);
     EXPECT_EQ(DosQueryPathInfo("/no/such/file", FIL_STANDARD, &status, sizeof status), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(DosQueryPathInfo("/proc/self/status/x", FIL_STANDARD, &status, sizeof status), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosQueryPathInfo("/proc/self/status/x", FIL_STANDARD, &status, sizeof status),
+              ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(DosQueryPathInfo("", FIL_STANDARD, &status, sizeof status), ERROR_FILE_NOT_FOUND);
 }
 

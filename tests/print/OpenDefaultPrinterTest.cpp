@@ -3,7 +3,6 @@
 // and only the arguments are observed).
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,16 +12,18 @@
 #include <random>
 #include <string>
 
-#include "shared/Shared.h"
 #include "platform/core/Backend.h"
 #include "platform/core/Profile.h"
 #include "platform/testing/DeviceOpenRecorder.h"
 #include "print/PrintPlot.h"
+#include "shared/Shared.h"
 
 namespace {
 
 // One file per process: ctest runs the cases of this binary side by side.
-std::string ProfilePath() { return ::testing::TempDir() + "veltra-profile-test-" + std::to_string(getpid()) + ".ini"; }
+std::string ProfilePath() {
+    return ::testing::TempDir() + "veltra-profile-test-" + std::to_string(getpid()) + ".ini";
+}
 
 void UseProfile(const std::string& text) {
     std::ofstream(ProfilePath(), std::ios::binary) << text;
@@ -38,7 +39,8 @@ platform::testing::DeviceOpenRecorder& recorder = platform::testing::InstallDevi
 platform::testing::DeviceOpenRecorder& Recorder() { return recorder; }
 
 std::string DeviceNameOf(const platform::DevOpenRequest& r) {
-    return std::string(r.drivData.szDeviceName, strnlen(r.drivData.szDeviceName, sizeof r.drivData.szDeviceName));
+    return std::string(r.drivData.szDeviceName,
+                       strnlen(r.drivData.szDeviceName, sizeof r.drivData.szDeviceName));
 }
 
 struct LookupCase {
@@ -56,28 +58,29 @@ TEST(OpenDefaultPrinter, PassesWhatTheProfileNames) {
     std::string longDevice(40, 'x');
     longDevice[0] = 'D';
     const LookupCase cases[] = {
-        {"device and several queues", Profile("Office;", "Office", "LPT1;DRVA.Model X,DRVB;QUEUE1,QUEUE2;;"), true,
-         "DRVA", "QUEUE1", true, "Model X"},
+        {"device and several queues", Profile("Office;", "Office", "LPT1;DRVA.Model X,DRVB;QUEUE1,QUEUE2;;"),
+         true, "DRVA", "QUEUE1", true, "Model X"},
         {"no device", Profile("Office;", "Office", "LPT1;DRVA;QUEUE1;;"), true, "DRVA", "QUEUE1", false, ""},
-        {"printer name without its semicolon", Profile("Office", "Office", "LPT1;CUPS;Q;;"), true, "CUPS", "Q", false,
-         ""},
+        {"printer name without its semicolon", Profile("Office", "Office", "LPT1;CUPS;Q;;"), true, "CUPS",
+         "Q", false, ""},
         {"no default printer", "", true, "", "", false, ""},
         {"name over 34 characters is cut, so its description is not found",
          Profile(longName + ";", longName, "LPT1;DRVA;QUEUE1;;"), true, "", "", false, ""},
-        {"fewer than three semicolons", Profile("Office;", "Office", "LPT1;DRVA;QUEUE1"), false, "", "", false, ""},
+        {"fewer than three semicolons", Profile("Office;", "Office", "LPT1;DRVA;QUEUE1"), false, "", "",
+         false, ""},
         {"one semicolon", Profile("Office;", "Office", "LPT1;DRVA"), false, "", "", false, ""},
         {"no semicolon", Profile("Office;", "Office", "LPT1"), false, "", "", false, ""},
         {"empty queue field", Profile("Office;", "Office", "LPT1;DRVA;;;"), true, "DRVA", "", false, ""},
-        {"full stop first is no device", Profile("Office;", "Office", "LPT1;.DRVA;Q;;"), true, ".DRVA", "Q", false,
-         ""},
-        {"a later driver's device", Profile("Office;", "Office", "LPT1;DRVA,DRVB.Dev;Q;;"), true, "DRVA,DRVB", "Q",
-         true, "Dev"},
-        {"device name cut to the field", Profile("Office;", "Office", "LPT1;DRVA." + longDevice + ";Q;;"), true,
-         "DRVA", "Q", true, "Dxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
-        {"empty device after the full stop", Profile("Office;", "Office", "LPT1;DRVA.;Q;;"), true, "DRVA", "Q", true,
-         ""},
-        {"blanks are part of the names", Profile("My Office;", "My Office", " ; DRV ; Q 1 ;;"), true, " DRV ", " Q 1 ",
+        {"full stop first is no device", Profile("Office;", "Office", "LPT1;.DRVA;Q;;"), true, ".DRVA", "Q",
          false, ""},
+        {"a later driver's device", Profile("Office;", "Office", "LPT1;DRVA,DRVB.Dev;Q;;"), true, "DRVA,DRVB",
+         "Q", true, "Dev"},
+        {"device name cut to the field", Profile("Office;", "Office", "LPT1;DRVA." + longDevice + ";Q;;"),
+         true, "DRVA", "Q", true, "Dxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+        {"empty device after the full stop", Profile("Office;", "Office", "LPT1;DRVA.;Q;;"), true, "DRVA",
+         "Q", true, ""},
+        {"blanks are part of the names", Profile("My Office;", "My Office", " ; DRV ; Q 1 ;;"), true, " DRV ",
+         " Q 1 ", false, ""},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,7 +140,8 @@ TEST(OpenDefaultPrinter, LeavesTheCauseOfItsFailure) {
         const char* text;
     } cases[] = {
         {"no print service", "", PMERR_SPL_SPOOLER_NOT_RUNNING, "The print service is not running."},
-        {"no default printer", "[PM_SPOOLER]\n", PMERR_SPL_NO_DEFAULT_PRINTER, "No default printer is set up."},
+        {"no default printer", "[PM_SPOOLER]\n", PMERR_SPL_NO_DEFAULT_PRINTER,
+         "No default printer is set up."},
         {"no description", "[PM_SPOOLER]\nPRINTER=Office;\n", PMERR_SPL_PRINTER_NOT_SET_UP,
          "The printer Office is not set up."},
         {"another driver", Profile("Office;", "Office", "LPT1;DRVA;Q;;"), PMERR_INV_DRIVER_NAME,
@@ -174,7 +178,7 @@ TEST(FindChar, SearchesTheInclusiveRange) {
         char ch;
         std::int16_t last, first, expected;
     } cases[] = {
-        {';', 6, 0, 2}, {';', 6, 3, 5}, {';', 6, 2, 2}, {';', 5, 5, 5}, {';', 4, 3, -1},
+        {';', 6, 0, 2},  {';', 6, 3, 5}, {';', 6, 2, 2},  {';', 5, 5, 5}, {';', 4, 3, -1},
         {'x', 6, 0, -1}, {'a', 0, 0, 0}, {';', 1, 2, -1}, {'e', 6, 6, 6}, {'e', 5, 0, -1},
     };
     for (auto& c : cases) {
@@ -184,8 +188,9 @@ TEST(FindChar, SearchesTheInclusiveRange) {
 }
 
 TEST(ProfileFile, ValuesDefaultsAndCutting) {
-    UseProfile("; a comment\r\n[PM_SPOOLER]\r\nPRINTER=Office;\r\n[Other]\r\nPRINTER=Wrong;\r\n"
-               "[PM_SPOOLER_PRINTER]\nOffice = a=b; c ;;\nEmpty=\n");
+    UseProfile(
+        "; a comment\r\n[PM_SPOOLER]\r\nPRINTER=Office;\r\n[Other]\r\nPRINTER=Wrong;\r\n"
+        "[PM_SPOOLER_PRINTER]\nOffice = a=b; c ;;\nEmpty=\n");
     char buf[80];
     const ULONG full = 64;
     struct {
@@ -218,7 +223,8 @@ TEST(ProfileFile, UnusableFilesGiveTheDefault) {
     ::unlink(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A FIFO nobody writes to must not block, a folder or device is not a profile.
-    for (std::string path : {fifo, ::testing::TempDir(), std::string("/dev/zero"), std::string("/no/such/file")}) {
+    for (std::string path :
+         {fifo, ::testing::TempDir(), std::string("/dev/zero"), std::string("/no/such/file")}) {
         SCOPED_TRACE(path);
         setenv("VELTRA_PROFILE", path.c_str(), 1);
         PrfQueryProfileString(HINI_PROFILE, "PM_SPOOLER", "PRINTER", ";", buf, sizeof buf);
@@ -244,7 +250,8 @@ TEST(OpenDefaultPrinter, AnyProfileValueIsSafe) {
         std::string name = value(50);
         std::string cut = name.substr(0, std::min<std::size_t>(name.find(';'), 34));
         std::string description = value(i % 10 == 0 ? 2000 : 300);
-        std::string text = "[PM_SPOOLER]\nPRINTER=" + name + "\n[PM_SPOOLER_PRINTER]\n" + cut + "=" + description + "\n";
+        std::string text =
+            "[PM_SPOOLER]\nPRINTER=" + name + "\n[PM_SPOOLER_PRINTER]\n" + cut + "=" + description + "\n";
         UseProfile(text);
         DevOpenDC(AnchorBlock, 0, nullptr, 0, nullptr, NULLHANDLE);
         PrintPlot();

@@ -3,7 +3,6 @@
 // job list and the PDFs its file: devices write.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -60,12 +59,15 @@ const bool privateServer = [] {
 
 // veltra-drive sits in bin/ beside this binary's tests/ folder.
 std::string DrivePath() {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "veltra-drive")
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" /
+            "veltra-drive")
         .string();
 }
 
 // A CUPS tool or pdftotext, run without a shell: its standard output.
-std::string Tool(const std::vector<std::string>& argv) { return support::Run(argv, {}, std::chrono::seconds(30)).out; }
+std::string Tool(const std::vector<std::string>& argv) {
+    return support::Run(argv, {}, std::chrono::seconds(30)).out;
+}
 
 using support::Slurp;
 
@@ -83,13 +85,14 @@ std::string Ipptool(const std::string& queue, const std::string& request) {
 }
 
 std::vector<Job> Jobs(const std::string& queue) {
-    std::string out = Ipptool(queue, "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
-                                     " ATTR charset attributes-charset utf-8\n"
-                                     " ATTR naturalLanguage attributes-natural-language en\n"
-                                     " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
-                                     " ATTR keyword requested-attributes job-id,job-name,job-state,print-scaling\n"
-                                     " DISPLAY job-id\n DISPLAY job-name\n DISPLAY print-scaling\n"
-                                     " DISPLAY job-state\n}\n");
+    std::string out = Ipptool(queue,
+                              "{\n OPERATION Get-Jobs\n GROUP operation-attributes-tag\n"
+                              " ATTR charset attributes-charset utf-8\n"
+                              " ATTR naturalLanguage attributes-natural-language en\n"
+                              " ATTR uri printer-uri $uri\n ATTR keyword which-jobs all\n"
+                              " ATTR keyword requested-attributes job-id,job-name,job-state,print-scaling\n"
+                              " DISPLAY job-id\n DISPLAY job-name\n DISPLAY print-scaling\n"
+                              " DISPLAY job-state\n}\n");
     // One line of job-id,job-name,print-scaling,job-state per job after the heading.
     std::vector<Job> jobs;
     std::istringstream lines(out);
@@ -134,7 +137,7 @@ std::map<std::string, int> JobCounts() {
 // veltra-drive in its own process, with a script fed line by line; the whole run has one deadline,
 // at which the program is killed.
 class Program {
-public:
+  public:
     explicit Program(const support::Env& env = {}, std::chrono::seconds deadline = std::chrono::seconds(90))
         : child_({DrivePath()}, env), end_(Clock::now() + deadline) {}
 
@@ -143,7 +146,9 @@ public:
     std::string SendAndState(const std::string& lines) {
         child_.Send(lines + "state\n");
         return child_.ReadUntil(
-            [](const std::string& line) { return line.rfind("RadianceTop:", 0) == 0 || line.rfind("exit", 0) == 0; },
+            [](const std::string& line) {
+                return line.rfind("RadianceTop:", 0) == 0 || line.rfind("exit", 0) == 0;
+            },
             Left());
     }
     // Ends the script; returns everything the program answered after that.
@@ -156,9 +161,10 @@ public:
     bool TimedOut() const { return result_ && result_->timedOut; }
     std::string Errors() const { return result_ ? result_->err : std::string(); }
 
-private:
+  private:
     support::milliseconds Left() const {
-        return std::max(std::chrono::duration_cast<support::milliseconds>(end_ - Clock::now()), support::milliseconds(0));
+        return std::max(std::chrono::duration_cast<support::milliseconds>(end_ - Clock::now()),
+                        support::milliseconds(0));
     }
 
     support::Child child_;
@@ -214,7 +220,7 @@ std::string WriteProfile(const std::string& name, const std::string& description
 }
 
 class Print : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(privateServer) << "run under ctest, which starts the private cupsd";
         ForgetJobs();
@@ -227,7 +233,8 @@ TEST_F(Print, ProfileServedFromCups) {
     std::string ppd = CupsDir() + "/ppd/semi.ppd";
     std::string text = Slurp("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
     text = std::regex_replace(text, std::regex(R"(\*NickName:\s*"[^"]*")"), "*NickName: \"Semi;Colon PDF\"");
-    text = std::regex_replace(text, std::regex(R"(\*ModelName:\s*"[^"]*")"), "*ModelName: \"Semi;Colon PDF\"");
+    text =
+        std::regex_replace(text, std::regex(R"(\*ModelName:\s*"[^"]*")"), "*ModelName: \"Semi;Colon PDF\"");
     std::ofstream(ppd) << text;
     Tool({"lpadmin", "-p", "SEMIQ", "-E", "-v", "file:" + CupsDir() + "/out/a;b.pdf", "-P", ppd});
 
@@ -237,7 +244,8 @@ TEST_F(Print, ProfileServedFromCups) {
         std::string expected;
     } cases[] = {
         {"PM_SPOOLER", "PRINTER", "QUEUE1;"},
-        {"PM_SPOOLER_PRINTER", "QUEUE1", "file:" + CupsDir() + "/out/QUEUE1.pdf;CUPS.Generic PDF Printer;QUEUE1;;"},
+        {"PM_SPOOLER_PRINTER", "QUEUE1",
+         "file:" + CupsDir() + "/out/QUEUE1.pdf;CUPS.Generic PDF Printer;QUEUE1;;"},
         {"PM_SPOOLER_PRINTER", "SEMIQ", "file:" + CupsDir() + "/out/a_b.pdf;CUPS.Semi_Colon PDF;SEMIQ;;"},
         {"PM_SPOOLER_PRINTER", "NOSUCH", "dflt"},
         {"PM_SPOOLER_PRINTER", "bad/name?", "dflt"},
@@ -256,8 +264,8 @@ TEST_F(Print, OpensOnlyTheCupsDriverOnAQueueCupsHas) {
         const char *queue, *driver;
         bool opens;
     } cases[] = {
-        {"QUEUE1", "CUPS", true}, {"QUEUE2", "CUPS", true}, {"NOSUCH", "CUPS", false},
-        {"QUEUE1", "DRVA", false}, {"", "CUPS", false},     {"QUEUE1", "cups", false},
+        {"QUEUE1", "CUPS", true},  {"QUEUE2", "CUPS", true}, {"NOSUCH", "CUPS", false},
+        {"QUEUE1", "DRVA", false}, {"", "CUPS", false},      {"QUEUE1", "cups", false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.queue) + " " + c.driver);
@@ -277,7 +285,8 @@ TEST_F(Print, OpensOnlyTheCupsDriverOnAQueueCupsHas) {
     dop.pszDriverName = d.data();
     HDC hdc = DevOpenDC(0, OD_QUEUED, "*", 4, reinterpret_cast<PDEVOPENDATA>(&dop), NULLHANDLE);
     char name[] = "VELTRA";
-    EXPECT_NE(DevEscape(hdc, DEVESC_STARTDOC, 6, reinterpret_cast<PBYTE>(name), nullptr, nullptr), DEVESC_ERROR);
+    EXPECT_NE(DevEscape(hdc, DEVESC_STARTDOC, 6, reinterpret_cast<PBYTE>(name), nullptr, nullptr),
+              DEVESC_ERROR);
     DevCloseDC(hdc);
     EXPECT_TRUE(JobCounts().empty());
 }
@@ -295,9 +304,16 @@ TEST_F(Print, OneJobOnTheQueueTheProfileNames) {
         {"device and two queues", "Office", "LPT1;CUPS.Model X,DRVB;QUEUE2,QUEUE1;;", {{"QUEUE2", 1}}, ""},
         {"no device", "Office", "LPT1;CUPS;QUEUE1;;", {{"QUEUE1", 1}}, ""},
         {"another driver", "Office", "LPT1;DRVA;QUEUE1;;", {}, "The printer driver DRVA is not installed."},
-        {"printer name over 34 characters", std::string(35, 'P'), "LPT1;CUPS;QUEUE1;;", {},
+        {"printer name over 34 characters",
+         std::string(35, 'P'),
+         "LPT1;CUPS;QUEUE1;;",
+         {},
          "The printer " + std::string(34, 'P') + " is not set up."},
-        {"fewer than three semicolons", "Office", "LPT1;CUPS;QUEUE1", {}, "The printer's settings could not be read."},
+        {"fewer than three semicolons",
+         "Office",
+         "LPT1;CUPS;QUEUE1",
+         {},
+         "The printer's settings could not be read."},
         {"empty queue field", "Office", "LPT1;CUPS;;;", {}, "The printer has no print queue set up."},
         {"unknown queue", "Office", "LPT1;CUPS;NOSUCH;;", {}, "The printer NOSUCH does not exist."},
     };
@@ -318,7 +334,8 @@ TEST_F(Print, OneJobOnTheQueueTheProfileNames) {
 TEST_F(Print, PrintFileThatCannotBeMadeIsSaid) {
     Program program({{"TMPDIR", CupsDir() + "/no-such-folder"}});
     program.SendAndState(ToPlot);
-    EXPECT_EQ(PrintFromMenu(program).box, Said("The print file could not be made: No such file or directory."));
+    EXPECT_EQ(PrintFromMenu(program).box,
+              Said("The print file could not be made: No such file or directory."));
     program.Finish();
     EXPECT_EQ(program.ExitCode(), 0);
     EXPECT_TRUE(JobCounts().empty());
@@ -369,10 +386,11 @@ Page ReadPdf(const std::string& path) {
     std::smatch m;
     if (std::regex_search(html, m, std::regex(R"re(<page width="([\d.]+)" height="([\d.]+)")re")))
         page.width = std::stod(m[1]), page.height = std::stod(m[2]);
-    std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        page.words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]),
-                              (*it)[5]});
+        page.words.push_back(
+            {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
     return page;
 }
 
@@ -415,12 +433,13 @@ TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
         std::string record = CupsDir() + "/normal.json";
         Program program({{"VELTRA_PROFILE", WriteProfile("Office", std::string("LPT1;CUPS;") + queue + ";;")},
                          {"TMPDIR", tmp}});
-        program.SendAndState(ToPlot + "resize " + std::to_string(cw) + " " + std::to_string(ch) + "\nmenu 10\nplot " +
-                             record + "\n");
+        program.SendAndState(ToPlot + "resize " + std::to_string(cw) + " " + std::to_string(ch) +
+                             "\nmenu 10\nplot " + record + "\n");
         program.Finish();
         EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{queue, 1}}));
         for (const auto& entry : fs::directory_iterator(tmp))
-            EXPECT_EQ(entry.path().extension(), "") << "a document's temporary file is left: " << entry.path();
+            EXPECT_EQ(entry.path().extension(), "")
+                << "a document's temporary file is left: " << entry.path();
 
         Page page = ReadPdf(CupsDir() + "/out/" + queue + ".pdf");
         auto [w, h] = DefaultMediaPoints(queue);
@@ -433,7 +452,8 @@ TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
             // Plot units onto the client's device units of 1/96 inch, from the bottom left.
             double x = l.x * cw / 11000 * 0.75, y = h - l.y * ch / 8500 * 0.75;
             for (const Word& word : page.words) {
-                if (word.text != l.text || std::fabs(word.xMin - x) > 1.5 || word.yMin > y + 1 || word.yMax < y - 1)
+                if (word.text != l.text || std::fabs(word.xMin - x) > 1.5 || word.yMin > y + 1 ||
+                    word.yMax < y - 1)
                     continue;
                 ++matched;
                 break;
@@ -467,7 +487,8 @@ TEST_F(Print, LargePrintIsTurnedAndStaysOnThePage) {
     // The title starts at (4000, 800); the large layout sends it to the page point (11500 - s·800, s·4000),
     // then 700 × 520 device units of 1/96 inch. Turned a quarter left, its baseline runs up from there.
     const double s = 90000.0 / 65536.0;
-    const double baseX = (11500 - s * 800) * 700 / 11000 * 0.75, baseY = page.height - s * 4000 * 520 / 8500 * 0.75;
+    const double baseX = (11500 - s * 800) * 700 / 11000 * 0.75,
+                 baseY = page.height - s * 4000 * 520 / 8500 * 0.75;
     for (const Word& word : page.words) {
         if (word.text != "Wavelength") continue;
         wavelengthTurned = word.yMax - word.yMin > word.xMax - word.xMin;
@@ -524,7 +545,8 @@ TEST_F(Print, UnreachableSpoolerIsNamedAsTheCause) {
         close(fd);
     }
     pid_t cupsd = std::stoi(Slurp(CupsDir() + "/cupsd.pid"));
-    const std::string notRunning = "The print service is not running.", noAnswer = "The print service does not answer.";
+    const std::string notRunning = "The print service is not running.",
+                      noAnswer = "The print service does not answer.";
     struct Case {
         const char* what;
         support::Env env;
@@ -534,7 +556,10 @@ TEST_F(Print, UnreachableSpoolerIsNamedAsTheCause) {
         {"killed", {{"CUPS_SERVER", gone}}, false, notRunning},
         {"no socket", {{"CUPS_SERVER", CupsDir() + "/none.sock"}}, false, notRunning},
         {"stopped, profile from CUPS", {}, true, noAnswer},
-        {"stopped, profile file", {{"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}}, true, noAnswer},
+        {"stopped, profile file",
+         {{"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}},
+         true,
+         noAnswer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -560,15 +585,18 @@ struct Area {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 Area PrintableArea(const std::string& queue) {
-    std::string out = Ipptool(queue, "{\n OPERATION Get-Printer-Attributes\n GROUP operation-attributes-tag\n"
-                                     " ATTR charset attributes-charset utf-8\n"
-                                     " ATTR naturalLanguage attributes-natural-language en\n"
-                                     " ATTR uri printer-uri $uri\n"
-                                     " ATTR keyword requested-attributes media-col-default\n"
-                                     " DISPLAY media-col-default\n}\n");
+    std::string out = Ipptool(queue,
+                              "{\n OPERATION Get-Printer-Attributes\n GROUP operation-attributes-tag\n"
+                              " ATTR charset attributes-charset utf-8\n"
+                              " ATTR naturalLanguage attributes-natural-language en\n"
+                              " ATTR uri printer-uri $uri\n"
+                              " ATTR keyword requested-attributes media-col-default\n"
+                              " DISPLAY media-col-default\n}\n");
     auto number = [&](const char* name) {
         std::smatch m;
-        return std::regex_search(out, m, std::regex(std::string(name) + "=(\\d+)")) ? std::stod(m[1]) / 2540 * 72 : -1;
+        return std::regex_search(out, m, std::regex(std::string(name) + "=(\\d+)"))
+                   ? std::stod(m[1]) / 2540 * 72
+                   : -1;
     };
     double w = number("x-dimension"), h = number("y-dimension");
     EXPECT_GT(w, 0) << out;
@@ -604,8 +632,8 @@ TEST_F(Print, PrintsFromAFullHdWindowFitThePaper) {
         ForgetJobs();
         std::string record = CupsDir() + "/fit.json";
         Program program({{"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}});
-        program.SendAndState(ToPlot + "resize 1920 1080\n" + (large ? "menu 11\nplot-large " : "menu 10\nplot ") +
-                             record + "\n");
+        program.SendAndState(ToPlot + "resize 1920 1080\n" +
+                             (large ? "menu 11\nplot-large " : "menu 10\nplot ") + record + "\n");
         program.Finish();
         EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{"QUEUE1", 1}}));
         Page page = ReadPdf(CupsDir() + "/out/QUEUE1.pdf");
@@ -637,22 +665,24 @@ TEST_F(Print, PrintsFromAFullHdWindowFitThePaper) {
         EXPECT_NEAR(sx, sy, 0.02 * sy) << "shrunk the same in both directions";
         EXPECT_LT(sx, 1.0);
         // The drawing lies within the client area, so it never needs more shrinking than the area's.
-        double enough = std::min((area.right - area.left) / (cw * 0.75), (area.bottom - area.top) / (ch * 0.75));
+        double enough =
+            std::min((area.right - area.left) / (cw * 0.75), (area.bottom - area.top) / (ch * 0.75));
         EXPECT_GE(sx, enough * 0.99);
     }
 }
 
 // The stalling spooler: stall-proxy.py on a socket of its own in front of a CUPS server's socket.
 class Proxy {
-public:
+  public:
     Proxy(const std::string& target, const std::vector<std::string>& options) {
         fs::remove(log_);
-        std::vector<std::string> args = {"/usr/bin/python3", VELTRA_STALL_PROXY, "--listen", socket_, "--to", target,
-                                         "--log", log_};
+        std::vector<std::string> args = {
+            "/usr/bin/python3", VELTRA_STALL_PROXY, "--listen", socket_, "--to", target, "--log", log_};
         args.insert(args.end(), options.begin(), options.end());
         child_.emplace(args, support::Env{});
         // It says so on its standard output once it listens.
-        std::string ready = child_->ReadUntil([](const std::string&) { return true; }, std::chrono::seconds(10));
+        std::string ready =
+            child_->ReadUntil([](const std::string&) { return true; }, std::chrono::seconds(10));
         EXPECT_FALSE(ready.empty()) << "the proxy did not start";
     }
     Proxy(const Proxy&) = delete;
@@ -667,7 +697,7 @@ public:
         return lines;
     }
 
-private:
+  private:
     std::string socket_ = CupsDir() + "/proxy.sock", log_ = CupsDir() + "/proxy.log";
     std::optional<support::Child> child_;  // stopped when the proxy goes
 };
@@ -758,9 +788,10 @@ TEST_F(Print, SpoolerThatStopsAnsweringAtEveryRequest) {
 // The queue changes between the lookup and the job: deleted or refusing, the box says so and no job
 // is left; disabled, CUPS holds the job as it holds any client's.
 TEST_F(Print, QueueChangedBetweenLookupAndPrint) {
-    const std::string server = CupsDir() + "/cups.sock", ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
-    const std::vector<std::string> addQueue = {"lpadmin", "-p", "TEMPQ", "-E", "-v", "file:" + CupsDir() + "/out/TEMPQ.pdf",
-                                               "-P", ppd};
+    const std::string server = CupsDir() + "/cups.sock",
+                      ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+    const std::vector<std::string> addQueue = {
+        "lpadmin", "-p", "TEMPQ", "-E", "-v", "file:" + CupsDir() + "/out/TEMPQ.pdf", "-P", ppd};
     support::Env env = {{"VELTRA_PROFILE", WriteProfile("Office", "LPT1;CUPS;TEMPQ;;")}};
     Tool(addQueue);
     PrintRequests requests = RequestsOfOnePrint(server, env);
@@ -777,7 +808,8 @@ TEST_F(Print, QueueChangedBetweenLookupAndPrint) {
         SCOPED_TRACE(c.what);
         Tool({"lpadmin", "-x", "TEMPQ"});
         Tool(addQueue);
-        Proxy proxy(server, {"--relay", std::to_string(requests.printJob), "--mode", "run", "--command", c.command});
+        Proxy proxy(server,
+                    {"--relay", std::to_string(requests.printJob), "--mode", "run", "--command", c.command});
         env["CUPS_SERVER"] = proxy.Socket();
         Program program(env);
         program.SendAndState(ToPlot);
@@ -798,7 +830,8 @@ TEST_F(Print, QueueChangedBetweenLookupAndPrint) {
 TEST_F(Print, SpoolerKilledMidPrint) {
     const std::string dir = CupsDir() + "/killed", server = dir + "/cups.sock";
     auto start = [&] {
-        ASSERT_EQ(std::system((std::string(VELTRA_CUPSD_SH) + " start " + dir + " >/dev/null 2>&1").c_str()), 0);
+        ASSERT_EQ(std::system((std::string(VELTRA_CUPSD_SH) + " start " + dir + " >/dev/null 2>&1").c_str()),
+                  0);
     };
     start();
     support::Env env = {{"HOME", dir + "/home"}};

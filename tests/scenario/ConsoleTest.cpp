@@ -69,8 +69,11 @@ struct CellCase {
 };
 
 TEST(Console, FontCellsFollowTheScreenWidth) {
-    const CellCase cases[] = {{640, 12, 8, 640, 300}, {800, 16, 8, 640, 400}, {1024, 20, 9, 720, 500},
-                              {801, 20, 9, 720, 500}, {639, 20, 9, 639, 480}};
+    const CellCase cases[] = {{640, 12, 8, 640, 300},
+                              {800, 16, 8, 640, 400},
+                              {1024, 20, 9, 720, 500},
+                              {801, 20, 9, 720, 500},
+                              {639, 20, 9, 639, 480}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screenWidth);
         std::string config = scenario::TempPath("screen.json");
@@ -134,8 +137,8 @@ TEST(Console, EachCharacterInksOnlyItsOwnCellBlackOnWhite) {
 TEST(Console, AfterThePlotTheConsoleComesBackExactly) {
     // The plot changes the page set-up and the fonts; the saved state brings the console back cell for cell.
     std::string before = scenario::TempPath("before.png"), after = scenario::TempPath("after.png");
-    auto r = scenario::Run("grab " + before + "\ntype 5000\nkey Enter\nkey Enter\nkey Enter\nkey x\ngrab " + after +
-                           "\nstate\n");
+    auto r = scenario::Run("grab " + before + "\ntype 5000\nkey Enter\nkey Enter\nkey Enter\nkey x\ngrab " +
+                           after + "\nstate\n");
     EXPECT_EQ(r.Value("TextMode"), "true");
     auto a = scenario::ReadPng(before), b = scenario::ReadPng(after);
     ASSERT_GT(a.width, 0);

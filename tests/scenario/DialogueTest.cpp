@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/Scenario.h"
 #include "tests/support/Random.h"
+#include "tests/support/Scenario.h"
 
 namespace {
 
@@ -122,11 +122,19 @@ TEST(Dialogue, RangeTable) {
         bool accepted;
     };
     const Case cases[] = {
-        {"", "0", "66.508743832295991", true}, {"5", "0", "5", true},         {"0 5", "0", "5", true},
-        {"0.4 0.7", "0.40000000000000002", "0.69999999999999996", true},     {"1 2 3", "1", "2", true},
-        {"5 abc", "0", "5", true},             {"5 0", "0", "5", true},       {"5 2", "5", "2", false},
-        {"-1 5", "-1", "5", false},            {"0", "0", "0", false},        {"0 0", "0", "0", false},
-        {"3 3", "3", "3", false},              {"abc", "0", "0", false},
+        {"", "0", "66.508743832295991", true},
+        {"5", "0", "5", true},
+        {"0 5", "0", "5", true},
+        {"0.4 0.7", "0.40000000000000002", "0.69999999999999996", true},
+        {"1 2 3", "1", "2", true},
+        {"5 abc", "0", "5", true},
+        {"5 0", "0", "5", true},
+        {"5 2", "5", "2", false},
+        {"-1 5", "-1", "5", false},
+        {"0", "0", "0", false},
+        {"0 0", "0", "0", false},
+        {"3 3", "3", "3", false},
+        {"abc", "0", "0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -205,7 +213,8 @@ TEST(Dialogue, ClosingTheWindow) {
 }
 
 TEST(Dialogue, AboutBoxDuringInputKeepsTheLine) {
-    auto r = scenario::Run("type 123\nmenu 12\nstate\ntype 9\nkey Esc\nmenu 12\nstate\nkey Enter\nstate\ntype 4\nedit\n");
+    auto r = scenario::Run(
+        "type 123\nmenu 12\nstate\ntype 9\nkey Esc\nmenu 12\nstate\nkey Enter\nstate\ntype 4\nedit\n");
     auto box = r.Starting("MessageBox: ");
     ASSERT_EQ(box.size(), 3u);
     EXPECT_EQ(box[0], "MessageBox: open");
@@ -257,8 +266,8 @@ struct Noise {
     const char* utf8;
     const char* cp437;
 };
-const Noise kNoise[] = {{" ", " "},       {",", ","},       {";", ";"},       {"x", "x"},
-                        {"/", "/"},       {"\u00e9", "\x82"}, {"\u00b0", "\xF8"}, {"\u00b5", "\xE6"},
+const Noise kNoise[] = {{" ", " "},         {",", ","},         {";", ";"},         {"x", "x"},
+                        {"/", "/"},         {"\u00e9", "\x82"}, {"\u00b0", "\xF8"}, {"\u00b5", "\xE6"},
                         {"\u00b2", "\xFD"}, {"\u00f1", "\xA4"}, {"\u00bd", "\xAB"}, {"\u2588", "\xDB"}};
 
 std::string Utf8(const std::string& cp437) {
@@ -310,7 +319,9 @@ void Round(Digits& g, int n) {
 }
 char DigitAt(const Digits& g, int i) { return i >= 0 && i < 18 ? g.d[static_cast<std::size_t>(i)] : '0'; }
 std::string Pad(const std::string& s, int width) {
-    return static_cast<int>(s.size()) < width ? std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s : s;
+    return static_cast<int>(s.size()) < width
+               ? std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s
+               : s;
 }
 std::string Special(long double x) { return std::isnan(x) ? "NAN" : x < 0 ? "-INF" : "INF"; }
 
@@ -346,13 +357,14 @@ std::string TrimmedSci(float x, int width) {
     std::size_t e = s.find('E');
     if (e != std::string::npos)
         while (e + 3 < s.size() && s[e + 2] == '0') s.erase(e + 2, 1);
-    return s.size() >= static_cast<std::size_t>(width) ? s.substr(0, static_cast<std::size_t>(width)) : Pad(s, width);
+    return s.size() >= static_cast<std::size_t>(width) ? s.substr(0, static_cast<std::size_t>(width))
+                                                       : Pad(s, width);
 }
 
 std::string Report(float t) {
-    std::string temperature = t >= 10 && t < 32000            ? Sci(t, 6)
+    std::string temperature = t >= 10 && t < 32000                ? Sci(t, 6)
                               : (long double)t >= 0.01L && t < 10 ? Fixed(t, 6, 2)
-                                                                 : TrimmedSci(t, 10);
+                                                                  : TrimmedSci(t, 10);
     double peak = static_cast<double>(0.00289715L / static_cast<long double>(static_cast<double>(t)));
     // The peak's text is held in twelve characters: a longer one loses its last digits.
     return "T=" + temperature + "\xF8, wavelength at peak intensity =" +
@@ -419,15 +431,25 @@ TEST(Dialogue, RandomLines) {
     };
     auto number = [&]() -> std::string {
         switch (pick(9)) {
-            case 0: return digits(1 + pick(5));
-            case 1: return digits(1 + pick(3)) + "." + digits(1 + pick(3));
-            case 2: return "." + digits(1 + pick(2));
-            case 3: return digits(1) + "." + digits(pick(3)) + "E" + (pick(2) ? "-" : "") + std::to_string(pick(41));
-            case 4: return "-" + digits(1 + pick(3));
-            case 5: return std::vector<std::string>{"0", "1E-6", "9.9E-7", "1E39", "31999", "32000", "9.999"}[pick(7)];
+            case 0:
+                return digits(1 + pick(5));
+            case 1:
+                return digits(1 + pick(3)) + "." + digits(1 + pick(3));
+            case 2:
+                return "." + digits(1 + pick(2));
+            case 3:
+                return digits(1) + "." + digits(pick(3)) + "E" + (pick(2) ? "-" : "") +
+                       std::to_string(pick(41));
+            case 4:
+                return "-" + digits(1 + pick(3));
+            case 5:
+                return std::vector<std::string>{
+                    "0", "1E-6", "9.9E-7", "1E39", "31999", "32000", "9.999"}[pick(7)];
             // Malformed or out of range; each still holds a digit, so the unit letter after it is its own.
-            case 6: return std::vector<std::string>{"5E", "1-2", "+7", "1E4999", "2..5"}[pick(5)];
-            default: return std::to_string(100 + pick(20000));
+            case 6:
+                return std::vector<std::string>{"5E", "1-2", "+7", "1E4999", "2..5"}[pick(5)];
+            default:
+                return std::to_string(100 + pick(20000));
         }
     };
     auto noise = [&](int n) {
@@ -483,10 +505,11 @@ TEST(Dialogue, RandomLines) {
         float maxTemp = 0, minTemp = 1E29f;
         for (int i = 0; i < 10; ++i) {
             long double e = entered[static_cast<std::size_t>(i)];
-            float t = e == 0                ? 0.0f
+            float t = e == 0                                     ? 0.0f
                       : unit[static_cast<std::size_t>(i)] == 'C' ? static_cast<float>(e + 273.15L)
-                      : unit[static_cast<std::size_t>(i)] == 'F' ? static_cast<float>((e - 32.0L) * (5.0L / 9.0L) + 273.15L)
-                                                                 : static_cast<float>(e);
+                      : unit[static_cast<std::size_t>(i)] == 'F'
+                          ? static_cast<float>((e - 32.0L) * (5.0L / 9.0L) + 273.15L)
+                          : static_cast<float>(e);
             if (i > 0) {
                 c.kelvin += ' ';
                 c.units += ' ';
@@ -522,7 +545,8 @@ TEST(Dialogue, RandomLines) {
                     std::vector<std::string> tokens;
                     std::string cur;
                     for (char ch : line) {
-                        if (std::isdigit(static_cast<unsigned char>(ch)) || std::string("+-.E").find(ch) != std::string::npos) {
+                        if (std::isdigit(static_cast<unsigned char>(ch)) ||
+                            std::string("+-.E").find(ch) != std::string::npos) {
                             cur += ch;
                         } else if (!cur.empty()) {
                             tokens.push_back(cur);
@@ -551,7 +575,8 @@ TEST(Dialogue, RandomLines) {
                 if (accepted) break;
             }
             // The pause, the plot display, and any key back to a new cycle.
-            script << "type " << noise(pick(4)).first << "\nkey Enter\nstate\ntype " << noise(1).first << "\n";
+            script << "type " << noise(pick(4)).first << "\nkey Enter\nstate\ntype " << noise(1).first
+                   << "\n";
         }
         cycles.push_back(c);
     }
@@ -567,7 +592,8 @@ TEST(Dialogue, RandomLines) {
         ASSERT_EQ(screen.size(), 25u);
         EXPECT_EQ(screen[0], "Temperatures are assumed Kelvin unless followed immediately");
         EXPECT_EQ(screen[4], "");
-        for (std::size_t i = 0; i < c.screen.size() && 5 + i < 25; ++i) EXPECT_EQ(screen[5 + i], Utf8(c.screen[i])) << "row " << 5 + i;
+        for (std::size_t i = 0; i < c.screen.size() && 5 + i < 25; ++i)
+            EXPECT_EQ(screen[5 + i], Utf8(c.screen[i])) << "row " << 5 + i;
         EXPECT_EQ(state["KelvinTemps"], c.kelvin);
         EXPECT_EQ(state["TempUnits"], c.units);
         EXPECT_EQ(state["MaxTemp"], c.maxTemp);
@@ -589,7 +615,8 @@ TEST(Dialogue, RandomLines) {
             }
             if (c.ranges[k].empty()) {
                 EXPECT_EQ(after["RangeStart"], "0");
-                EXPECT_NEAR(std::strtod(after["RangeEnd"].c_str(), nullptr), c.range[k].second, c.range[k].second * 1e-12);
+                EXPECT_NEAR(std::strtod(after["RangeEnd"].c_str(), nullptr), c.range[k].second,
+                            c.range[k].second * 1e-12);
             } else {
                 EXPECT_EQ(after["RangeStart"], Real(c.range[k].first));
                 EXPECT_EQ(after["RangeEnd"], Real(c.range[k].second));

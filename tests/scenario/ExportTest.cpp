@@ -2,7 +2,6 @@
 // the plot in a PDF, SVG or PNG file, with no display at all; every mistake is one line, code 2 and no file.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -31,7 +30,9 @@ support::Result Export(const std::vector<std::string>& args, const std::string& 
                        const std::string& cache = TestCache()) {
     std::vector<std::string> argv = {ProgramPath};
     argv.insert(argv.end(), args.begin(), args.end());
-    const Env env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt},
+    const Env env = {{"DISPLAY", std::nullopt},
+                     {"WAYLAND_DISPLAY", std::nullopt},
+                     {"QT_QPA_PLATFORM", std::nullopt},
                      {"XDG_CACHE_HOME", cache}};
     return support::Run(argv, env, support::milliseconds(30000), input);
 }
@@ -85,9 +86,9 @@ TEST(Export, ARefusedRangeIsItsRefusalThenAMistake) {
     ScratchDir dir("export");
     auto run = Export({"--export", dir.Path("p.pdf")}, "5000\n3 1\n");
     EXPECT_EQ(run.code, 2);
-    std::vector<std::string> expected = {"T= 5.0E+0003\u00b0, wavelength at peak intensity =  0.5794 microns.",
-                                         "Wavelengths must be > 0 and ending wavelength",
-                                         "  must be greater than beginning."};
+    std::vector<std::string> expected = {
+        "T= 5.0E+0003\u00b0, wavelength at peak intensity =  0.5794 microns.",
+        "Wavelengths must be > 0 and ending wavelength", "  must be greater than beginning."};
     EXPECT_EQ(Lines(run.out), expected);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{});
 }
@@ -143,8 +144,8 @@ TEST(Export, LargeIsTheLargePrintLayoutOnAnA4Page) {
         if (line.find("<word ") == std::string::npos) continue;
         ++words;
         double x0, y0, x1, y1;
-        ASSERT_EQ(std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1,
-                              &y1),
+        ASSERT_EQ(std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0,
+                              &y0, &x1, &y1),
                   4)
             << line;
         EXPECT_GE(x0, 0) << line;
@@ -219,10 +220,12 @@ TEST(Export, AWriteThatFillsTheDiskLeavesNothing) {
 
 TEST(Export, AKeptFontMatchServesOnlyWhileNothingChanged) {
     ScratchDir dir("export");
-    const std::string input = "5000 300\n\n", cache = dir.Path("cache"), kept = cache + "/veltra/font-matches";
+    const std::string input = "5000 300\n\n", cache = dir.Path("cache"),
+                      kept = cache + "/veltra/font-matches";
     // The window's fonts, matched afresh in a run of its own.
-    scenario::Run("type 5000 300\nkey Enter\nkey Enter\nkey Enter\nmenu 13\nanswer " + dir.Path("window.pdf") + "\n",
-                  {{"XDG_CACHE_HOME", dir.Path("window-cache")}, {"HOME", dir.Path("home")}});
+    scenario::Run(
+        "type 5000 300\nkey Enter\nkey Enter\nkey Enter\nmenu 13\nanswer " + dir.Path("window.pdf") + "\n",
+        {{"XDG_CACHE_HOME", dir.Path("window-cache")}, {"HOME", dir.Path("home")}});
     const std::vector<std::string> windowFonts = Fonts(dir.Path("window.pdf"));
     ASSERT_EQ(windowFonts.size(), 1u);
     // Asked afresh, then kept: the same fonts both times.
@@ -251,7 +254,8 @@ TEST(Export, AKeptFontMatchServesOnlyWhileNothingChanged) {
     ASSERT_EQ(::stat(other.c_str(), &st), 0);
     char real[160];
     std::snprintf(real, sizeof real, "=%lld.%09ld,%lld,%llu;", static_cast<long long>(st.st_mtim.tv_sec),
-                  st.st_mtim.tv_nsec, static_cast<long long>(st.st_size), static_cast<unsigned long long>(st.st_ino));
+                  st.st_mtim.tv_nsec, static_cast<long long>(st.st_size),
+                  static_cast<unsigned long long>(st.st_ino));
     field[2] = other + real;
     std::string valid = field[0] + "\t" + field[1] + "\t" + field[2] + "\t" + replace(field[3], file, other);
     const struct {
@@ -261,7 +265,8 @@ TEST(Export, AKeptFontMatchServesOnlyWhileNothingChanged) {
         {header + "\n" + stamp + "x\n" + valid + "\n", windowFonts[0]},
         {header + "\n" + stamp + "\n" + moved + "\n", windowFonts[0]},
         {"garbage\n\n\t\t\t\n", windowFonts[0]},
-        {header + "\n" + stamp + "\n" + field[0] + "\t" + field[1] + "\t" + field[2] + "\t:::\\\n", windowFonts[0]},
+        {header + "\n" + stamp + "\n" + field[0] + "\t" + field[1] + "\t" + field[2] + "\t:::\\\n",
+         windowFonts[0]},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content.substr(0, 80));

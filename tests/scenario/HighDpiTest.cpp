@@ -51,7 +51,8 @@ double StrokeWidth(const Image& img, const Probe& p) {
         double sum = 0;
         for (int i = 0; i <= length; ++i) {
             double d = 0;
-            if (i < length) d = p.acrossRows ? p.darkness(img.At(x0 + i, y0 + l)) : p.darkness(img.At(x0 + l, y0 + i));
+            if (i < length)
+                d = p.acrossRows ? p.darkness(img.At(x0 + i, y0 + l)) : p.darkness(img.At(x0 + l, y0 + i));
             if (d > 0.02) {
                 sum += d;
             } else if (sum > 0) {
@@ -61,7 +62,8 @@ double StrokeWidth(const Image& img, const Probe& p) {
         }
     }
     if (widths.empty()) return 0;
-    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2),
+                     widths.end());
     return widths[widths.size() / 2];
 }
 
@@ -107,8 +109,10 @@ TEST(HighDpi, StrokesAreTwiceAsWideAtRatioTwo) {
     const std::string c1 = scenario::TempPath("dpi-console-1.png"), p1 = scenario::TempPath("dpi-plot-1.png");
     const std::string c2 = scenario::TempPath("dpi-console-2.png"), p2 = scenario::TempPath("dpi-plot-2.png");
     // The same logical screen, 1024 × 768, at scale 1 and at scale 2.
-    const std::string small = ScreenFile("dpi-small.json", R"({"name":"S","x":0,"y":0,"width":1024,"height":768})");
-    const std::string large = ScreenFile("dpi-large.json", R"({"name":"L","x":0,"y":0,"width":2048,"height":1536})");
+    const std::string small =
+        ScreenFile("dpi-small.json", R"({"name":"S","x":0,"y":0,"width":1024,"height":768})");
+    const std::string large =
+        ScreenFile("dpi-large.json", R"({"name":"L","x":0,"y":0,"width":2048,"height":1536})");
     const Grabs one = Play("grab " + c1 + "\n" + PlotKeys + "grab " + p1 + "\n", {c1, p1},
                            {{"QT_QPA_PLATFORM", "offscreen:configfile=" + small}});
     const Grabs two = Play("grab " + c2 + "\n" + PlotKeys + "grab " + p2 + "\n", {c2, p2},
@@ -120,20 +124,22 @@ TEST(HighDpi, StrokesAreTwiceAsWideAtRatioTwo) {
 
 TEST(HighDpi, ImageIsRemadeWhenTheWindowMovesToAScreenOfAnotherRatio) {
     // Screen A at ratio 1 and, right of it, screen B at ratio 2; both 1024 × 768 logical pixels.
-    const std::string screens = ScreenFile(
-        "dpi-two.json", R"({"name":"A","x":0,"y":0,"width":1024,"height":768,"dpr":1},)"
-                        R"({"name":"B","x":1024,"y":0,"width":2048,"height":1536,"dpr":2})");
-    const std::string cA = scenario::TempPath("dpi-console-a.png"), cB = scenario::TempPath("dpi-console-b.png");
+    const std::string screens =
+        ScreenFile("dpi-two.json", R"({"name":"A","x":0,"y":0,"width":1024,"height":768,"dpr":1},)"
+                                   R"({"name":"B","x":1024,"y":0,"width":2048,"height":1536,"dpr":2})");
+    const std::string cA = scenario::TempPath("dpi-console-a.png"),
+                      cB = scenario::TempPath("dpi-console-b.png");
     const std::string pA = scenario::TempPath("dpi-plot-a.png"), pB = scenario::TempPath("dpi-plot-b.png");
-    const std::string script = "grab " + cA + "\nmove 1100 40\ngrab " + cB + "\nmove 40 40\n" + PlotKeys + "grab " +
-                               pA + "\nmove 1100 40\ngrab " + pB + "\nstate\n";
+    const std::string script = "grab " + cA + "\nmove 1100 40\ngrab " + cB + "\nmove 40 40\n" + PlotKeys +
+                               "grab " + pA + "\nmove 1100 40\ngrab " + pB + "\nstate\n";
     const support::Env env = {{"QT_QPA_PLATFORM", "offscreen:configfile=" + screens}};
     const auto r = scenario::Run(script, env);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.Starting("grabbed ").size(), 4u) << r.err;
     // The program still has its 80 × 25 cells: only the device pixels changed.
     EXPECT_EQ(r.Value("ClientWidth"), std::to_string(80 * std::stoi(r.Value("CellWidth"))));
-    const Grabs a{scenario::ReadPng(cA), scenario::ReadPng(pA)}, b{scenario::ReadPng(cB), scenario::ReadPng(pB)};
+    const Grabs a{scenario::ReadPng(cA), scenario::ReadPng(pA)},
+        b{scenario::ReadPng(cB), scenario::ReadPng(pB)};
     ExpectTwiceAsWide(a, b, "moved from ratio 1 to ratio 2");
     for (const auto& f : {cA, cB, pA, pB, screens}) std::remove(f.c_str());
 }

@@ -15,8 +15,8 @@
 
 #include "pm/win.h"
 #include "tests/support/EditorModel.h"
-#include "tests/support/Scenario.h"
 #include "tests/support/Random.h"
+#include "tests/support/Scenario.h"
 #include "tests/support/Session.h"
 
 namespace {
@@ -30,8 +30,9 @@ TEST(Keyboard, CodePageCharactersEnterTheLineOthersDoNot) {
 TEST(Keyboard, AnyPressEndsTheDisplayButNotAReleaseNorF10) {
     for (const char* keys : {"type \u20ac", "key Shift", "press Ctrl", "key Esc", "repeat a 2", "key F1"}) {
         SCOPED_TRACE(keys);
-        auto r = scenario::Run(std::string("type 5000\nkey Enter\nkey Enter\nkey Enter\nrelease a\nkey F10\nkey Esc\n") +
-                               "state\n" + keys + "\nstate\n");
+        auto r = scenario::Run(
+            std::string("type 5000\nkey Enter\nkey Enter\nkey Enter\nrelease a\nkey F10\nkey Esc\n") +
+            "state\n" + keys + "\nstate\n");
         auto text = r.Starting("TextMode: ");
         ASSERT_EQ(text.size(), 2u);
         // The key that ended the display leaves the next line untouched (Esc's release does not finish it).
@@ -50,8 +51,8 @@ namespace storm {
 
 struct Key {
     const char* name;
-    int ch;      // the code page 437 character the press carries, or -1
-    USHORT vk;   // the virtual key, or 0
+    int ch;     // the code page 437 character the press carries, or -1
+    USHORT vk;  // the virtual key, or 0
 };
 
 const Key kKeys[] = {
@@ -70,11 +71,12 @@ struct Char {
     int code;
 };
 const Char kChars[] = {
-    {"a", 'a'}, {"Z", 'Z'}, {"1", '1'}, {"5", '5'}, {"0", '0'}, {".", '.'}, {"E", 'E'}, {"-", '-'},
-    {"C", 'C'}, {"F", 'F'}, {"q", 'q'}, {" ", ' '}, {",", ','},
-    {"\u00e9", 0x82}, {"\u00b0", 0xF8}, {"\u00b5", 0xE6}, {"\u00b2", 0xFD}, {"\u00f1", 0xA4},
-    {"\u00c4", 0x8E}, {"\u00bd", 0xAB}, {"\u00a3", 0x9C}, {"\u2588", 0xDB}, {"\u03b1", 0xE0},
-    {"\u221e", 0xEC}, {"\u2265", 0xF2}, {"\u20ac", -1},
+    {"a", 'a'},       {"Z", 'Z'},       {"1", '1'},       {"5", '5'},       {"0", '0'},
+    {".", '.'},       {"E", 'E'},       {"-", '-'},       {"C", 'C'},       {"F", 'F'},
+    {"q", 'q'},       {" ", ' '},       {",", ','},       {"\u00e9", 0x82}, {"\u00b0", 0xF8},
+    {"\u00b5", 0xE6}, {"\u00b2", 0xFD}, {"\u00f1", 0xA4}, {"\u00c4", 0x8E}, {"\u00bd", 0xAB},
+    {"\u00a3", 0x9C}, {"\u2588", 0xDB}, {"\u03b1", 0xE0}, {"\u221e", 0xEC}, {"\u2265", 0xF2},
+    {"\u20ac", -1},
 };
 
 std::string Utf8(const std::string& cp437) {
@@ -98,15 +100,19 @@ struct Command {
     std::vector<std::pair<ULONG, ULONG>> events;
 };
 
-Command TypeChar(const Char& c) { return {std::string("type ") + c.utf8, {{Press(c.code, 0), Mp2(c.code, 0)}, {Release(0), 0}}}; }
+Command TypeChar(const Char& c) {
+    return {std::string("type ") + c.utf8, {{Press(c.code, 0), Mp2(c.code, 0)}, {Release(0), 0}}};
+}
 
 // held: the keys pressed and not yet released; the window takes no release whose press it did not see.
-Command KeyCommand(const std::string& verb, const Key& k, const std::set<std::string>& held, int repeats = 0) {
+Command KeyCommand(const std::string& verb, const Key& k, const std::set<std::string>& held,
+                   int repeats = 0) {
     Command c{verb + " " + k.name, {}};
     if (verb == "repeat") c.text += " " + std::to_string(repeats);
     if (verb != "release")
         for (int i = 0; i <= repeats; ++i) c.events.push_back({Press(k.ch, k.vk), Mp2(k.ch, k.vk)});
-    if (verb != "press" && (verb != "release" || held.count(k.name))) c.events.push_back({Release(k.vk), Mp2(-1, k.vk)});
+    if (verb != "press" && (verb != "release" || held.count(k.name)))
+        c.events.push_back({Release(k.vk), Mp2(-1, k.vk)});
     return c;
 }
 
@@ -135,10 +141,12 @@ Phase PhaseOf(scenario::Session& s, const std::vector<std::string>& state) {
     Phase phase = Phase::Temperatures;
     for (const auto& row : rows) {
         std::string text = row.substr(std::min<std::size_t>(row.size(), 8));
-        if (text == "Enter list of temperatures to be shown, (up to 10), or blank line to quit.") phase = Phase::Temperatures;
+        if (text == "Enter list of temperatures to be shown, (up to 10), or blank line to quit.")
+            phase = Phase::Temperatures;
         if (text == "  Use blank line for a default scale." || text == "  must be greater than beginning.")
             phase = Phase::Range;
-        if (text == "Press Enter to continue..." || text == "There is nothing to plot. Press Enter to continue...")
+        if (text == "Press Enter to continue..." ||
+            text == "There is nothing to plot. Press Enter to continue...")
             phase = Phase::Pause;
     }
     return phase;
@@ -205,7 +213,8 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
                     const Key& k = kKeys[pick(static_cast<int>(std::size(kKeys)))];
                     const char* verbs[] = {"key", "key", "press", "release", "repeat"};
                     std::string verb = verbs[pick(5)];
-                    // Modifiers held across other keys would change their characters: pressed and released at once.
+                    // Modifiers held across other keys would change their characters: pressed and released at
+                    // once.
                     if (k.vk == VK_SHIFT || k.vk == VK_CTRL || k.vk == VK_ALT) verb = "key";
                     c = KeyCommand(verb, k, held, verb == "repeat" ? 1 + pick(3) : 0);
                 }
@@ -220,7 +229,8 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
                 bool early = false;
                 for (std::size_t i = 0; i < c.events.size(); ++i) {
                     trial.Event(c.events[i].first, c.events[i].second, number("AveCharWidth"));
-                    if (trial.done && i + 1 < c.events.size() && (c.events[i + 1].first & KC_KEYUP) == 0) early = true;
+                    if (trial.done && i + 1 < c.events.size() && (c.events[i + 1].first & KC_KEYUP) == 0)
+                        early = true;
                     if (trial.done) break;
                 }
                 if (!early && !(trial.done && phase == Phase::Temperatures)) break;
@@ -276,7 +286,8 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
     EXPECT_GE(visits[Phase::Range], 1);
     EXPECT_GE(visits[Phase::Pause], 1);
     EXPECT_GE(visits[Phase::Display], 1);
-    // The end: on through the dialogue to the temperature prompt, where Esc delivers the empty line that quits.
+    // The end: on through the dialogue to the temperature prompt, where Esc delivers the empty line that
+    // quits.
     for (int i = 0; i < 8 && phase != Phase::Temperatures && !s.Ended(); ++i) {
         s.Send(phase == Phase::Range ? "key Esc" : phase == Phase::Pause ? "key Enter" : "key Shift");
         state = s.Ask("state");

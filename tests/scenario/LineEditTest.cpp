@@ -76,7 +76,8 @@ TEST(LineEdit, TheLineEndsAt255Characters) {
     EXPECT_EQ(r.Row(14), "Temperatures must be >= 1E-6\u00b0");
     EXPECT_EQ(r.Row(15), "There is nothing to plot. Press Enter to continue...");
     // Right stops at 255 and an insert into a full line is dropped.
-    auto s = scenario::Run("type " + std::string(254, 'a') + "\nkey Right\nkey Right\nedit\nkey Home\nkey Insert\ntype x\nedit\n");
+    auto s = scenario::Run("type " + std::string(254, 'a') +
+                           "\nkey Right\nkey Right\nedit\nkey Home\nkey Insert\ntype x\nedit\n");
     auto edits = s.Starting("edit: ");
     ASSERT_EQ(edits.size(), 2u);
     EXPECT_EQ(edits[0], "edit: " + std::string(254, 'a') + " ");

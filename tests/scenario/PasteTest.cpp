@@ -17,7 +17,10 @@ TEST(Paste, TypesTheTextUpToItsFirstLineEndAsTypingWould) {
     } cases[] = {
         {"5000 300", "", "5000 300"},
         {"12\r34", "", "12"},
-        {"1\t2\x01" "3\x7f" "4", "", "1234"},
+        {"1\t2\x01"
+         "3\x7f"
+         "4",
+         "", "1234"},
         {"", "77", "77"},
         // Characters without a code page 437 form are left out, as typed ones are.
         {"5\u20ac0\u00b0C \u03bc\u00b5", "", "50\u00b0C \u00b5"},
@@ -27,8 +30,8 @@ TEST(Paste, TypesTheTextUpToItsFirstLineEndAsTypingWould) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clipboard);
-        auto r = scenario::Run((c.before.empty() ? "" : "type " + c.before + "\n") + "paste " + c.clipboard + "\n" +
-                               CtrlV + "edit\n");
+        auto r = scenario::Run((c.before.empty() ? "" : "type " + c.before + "\n") + "paste " + c.clipboard +
+                               "\n" + CtrlV + "edit\n");
         EXPECT_EQ(r.Value("edit"), c.edit);
     }
 }
@@ -46,8 +49,9 @@ TEST(Paste, TheLongestLineEndsAsTypingEndsIt) {
 TEST(Paste, OutsideALineCtrlVIsAKeyPressAsBefore) {
     // During the plot display the press of Ctrl ends the display, as every press does; V then finds
     // the next line being read.
-    auto r = scenario::Run("type 5000\nkey Enter\nkey Enter\nkey Enter\npaste 7000\nstate\npress Ctrl\nstate\nedit\n"
-                           "key v\nrelease Ctrl\nedit\n");
+    auto r = scenario::Run(
+        "type 5000\nkey Enter\nkey Enter\nkey Enter\npaste 7000\nstate\npress Ctrl\nstate\nedit\n"
+        "key v\nrelease Ctrl\nedit\n");
     auto text = r.Starting("TextMode: ");
     ASSERT_EQ(text.size(), 2u);
     EXPECT_EQ(text[0], "TextMode: false");

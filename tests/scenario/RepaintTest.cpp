@@ -1,17 +1,17 @@
-// The window repaints only what changed: after every step of a session (typing, editing keys, the cursor's moves,
-// a resize, the plot and back), the pels the window shows (its backing store) equal those a full repaint gives and
-// those of a shadow image that every drawing call also went to, with the cursor inverted over it; and a typed
-// character repaints a few cells' rows, not the window. The program runs in this process under the driver, on the platform VELTRA_REPAINT_PLATFORM names:
-// offscreen, where cairo draws straight into the backing store, or minimal, where each paint copies the image.
+// The window repaints only what changed: after every step of a session (typing, editing keys, the cursor's
+// moves, a resize, the plot and back), the pels the window shows (its backing store) equal those a full
+// repaint gives and those of a shadow image that every drawing call also went to, with the cursor inverted
+// over it; and a typed character repaints a few cells' rows, not the window. The program runs in this process
+// under the driver, on the platform VELTRA_REPAINT_PLATFORM names: offscreen, where cairo draws straight into
+// the backing store, or minimal, where each paint copies the image.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <QBackingStore>
 #include <QImage>
 #include <QPaintEvent>
 #include <QWidget>
-#include <cairo.h>
-
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -29,14 +29,14 @@
 
 namespace {
 
-// Hands the driver its script a line at a time and runs a check before each line: the driver asks for the next
-// line only when the program has nothing left to take, so every check sees a settled window.
+// Hands the driver its script a line at a time and runs a check before each line: the driver asks for the
+// next line only when the program has nothing left to take, so every check sees a settled window.
 class CheckedScript final : public std::streambuf {
-public:
+  public:
     CheckedScript(std::vector<std::string> lines, std::function<void(const std::string& done)> check)
         : lines_(std::move(lines)), check_(std::move(check)) {}
 
-protected:
+  protected:
     int_type underflow() override {
         check_(next_ == 0 ? std::string("start") : lines_[next_ - 1]);
         if (next_ == lines_.size()) return traits_type::eof();
@@ -45,7 +45,7 @@ protected:
         return traits_type::to_int_type(current_[0]);
     }
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::function<void(const std::string&)> check_;
     std::size_t next_ = 0;
@@ -54,7 +54,7 @@ private:
 
 // Draws on the client's device and on a shadow image alike.
 class Tee final : public platform::Device {
-public:
+  public:
     platform::Device* real = nullptr;
     platform::Device* shadow = nullptr;
 
@@ -80,10 +80,11 @@ public:
     void ModelTransformSet(const MATRIXLF& m) override { real->ModelTransformSet(m); }
 };
 
-// Installed around the driver's backend once the window is up: the main client's drawing also goes to a shadow
-// image of the same size, which starts as the window's image and, like it, starts white after each size change.
+// Installed around the driver's backend once the window is up: the main client's drawing also goes to a
+// shadow image of the same size, which starts as the window's image and, like it, starts white after each
+// size change.
 class ShadowBackend final : public platform::Backend {
-public:
+  public:
     explicit ShadowBackend(std::unique_ptr<platform::Backend> inner) : inner_(std::move(inner)) {}
 
     // The shadow for the client's image as it is now: made anew, white, when the size changed.
@@ -93,9 +94,9 @@ public:
         if (!shadow_ || cairo_image_surface_get_width(shadow_->Surface()) != w ||
             cairo_image_surface_get_height(shadow_->Surface()) != h ||
             shadow_->Width() != client.Device()->Width() || shadow_->Height() != client.Device()->Height()) {
-            shadow_ = std::make_unique<platform::qt::CairoDevice>(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h),
-                                                                  client.Device()->Width(),
-                                                                  client.Device()->Height(), 1.0);
+            shadow_ = std::make_unique<platform::qt::CairoDevice>(
+                cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), client.Device()->Width(),
+                client.Device()->Height(), 1.0);
             shadow_->Erase(CLR_WHITE);
         }
         return *shadow_;
@@ -115,11 +116,15 @@ public:
     bool Initialize(platform::EventSink& events) override { return inner_->Initialize(events); }
     void Terminate() override { inner_->Terminate(); }
     void Pump(bool wait) override { inner_->Pump(wait); }
-    void CreateFrame(HWND frame, HWND client, bool visible) override { inner_->CreateFrame(frame, client, visible); }
+    void CreateFrame(HWND frame, HWND client, bool visible) override {
+        inner_->CreateFrame(frame, client, visible);
+    }
     void SetTitle(HWND frame, const std::string& text) override { inner_->SetTitle(frame, text); }
     void DestroyFrame(HWND frame) override { inner_->DestroyFrame(frame); }
     void FrameCommand(HWND frame, USHORT command) override { inner_->FrameCommand(frame, command); }
-    void SetMenu(HWND frame, const std::vector<platform::MenuEntry>& items) override { inner_->SetMenu(frame, items); }
+    void SetMenu(HWND frame, const std::vector<platform::MenuEntry>& items) override {
+        inner_->SetMenu(frame, items);
+    }
     platform::Device* ClientDevice(HWND client) override {
         platform::Device* real = inner_->ClientDevice(client);
         auto* qt = platform::qt::Installed();
@@ -130,10 +135,13 @@ public:
         return &tee_;
     }
     void ClientUpdate(HWND client, const RECTL& changed) override { inner_->ClientUpdate(client, changed); }
-    void SetCursor(HWND client, const platform::CursorShape& cursor) override { inner_->SetCursor(client, cursor); }
+    void SetCursor(HWND client, const platform::CursorShape& cursor) override {
+        inner_->SetCursor(client, cursor);
+    }
     LONG ScreenWidth() override { return inner_->ScreenWidth(); }
     LONG ScreenHeight() override { return inner_->ScreenHeight(); }
-    void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) override {
+    void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption,
+                        ULONG style) override {
         inner_->OpenMessageBox(frame, text, caption, style);
     }
     void OpenFileChooser(HWND frame, const platform::FileChooserRequest& request) override {
@@ -141,15 +149,18 @@ public:
     }
     std::string ClipboardText() override { return inner_->ClipboardText(); }
     double PixelRatio() override { return inner_->PixelRatio(); }
-    platform::Device* StartFile(const platform::FileDocument& document) override { return inner_->StartFile(document); }
+    platform::Device* StartFile(const platform::FileDocument& document) override {
+        return inner_->StartFile(document);
+    }
     bool EndFile(platform::Device* file) override { return inner_->EndFile(file); }
     void AbortFile(platform::Device* file) override { inner_->AbortFile(file); }
     void FontMetrics(const FATTRS& font, FONTMETRICS& out) override { inner_->FontMetrics(font, out); }
-    platform::TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override {
+    platform::TextMeasure MeasureText(const FATTRS& font, const SIZEF& box,
+                                      const std::string& text) override {
         return inner_->MeasureText(font, box, text);
     }
 
-private:
+  private:
     std::unique_ptr<platform::Backend> inner_;
     std::unique_ptr<platform::qt::CairoDevice> shadow_;
     Tee tee_;
@@ -157,10 +168,10 @@ private:
 
 // Collects the regions Qt asks the client to paint.
 class PaintLog final : public QObject {
-public:
+  public:
     QRegion painted;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
         return false;
@@ -179,13 +190,15 @@ QImage Shown(QWidget* client) {
     QPaintDevice* device = store ? store->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image) return QImage();
     QPoint at = client->mapTo(top, QPoint(0, 0));
-    return static_cast<QImage*>(device)->copy(QRect(at, client->size())).convertToFormat(QImage::Format_RGB32);
+    return static_cast<QImage*>(device)
+        ->copy(QRect(at, client->size()))
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 QImage Copy(cairo_surface_t* s) {
     cairo_surface_flush(s);
-    return QImage(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
-                  cairo_image_surface_get_stride(s), QImage::Format_RGB32)
+    return QImage(cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+                  cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s), QImage::Format_RGB32)
         .copy();
 }
 
@@ -207,10 +220,11 @@ struct Step {
 TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
     setenv("QT_QPA_PLATFORM", VELTRA_REPAINT_PLATFORM, 1);
     const std::vector<Step> steps = {
-        {"type 5"},       {"type 0", true}, {"type 0", true}, {"type 0", true}, {"key Left"},  {"key Left"},
-        {"key Home"},     {"type 1", true}, {"key Insert"},   {"type 2", true}, {"key Delete"}, {"key End"},
-        {"key Backspace"}, {"resize 700 480"}, {"type  300", false}, {"key Enter"}, {"key Enter"}, {"key Enter"},
-        {"resize 640 400"}, {"key x"},    {"type 7", true}, {"key Esc"},
+        {"type 5"},       {"type 0", true}, {"type 0", true},  {"type 0", true},   {"key Left"},
+        {"key Left"},     {"key Home"},     {"type 1", true},  {"key Insert"},     {"type 2", true},
+        {"key Delete"},   {"key End"},      {"key Backspace"}, {"resize 700 480"}, {"type  300", false},
+        {"key Enter"},    {"key Enter"},    {"key Enter"},     {"resize 640 400"}, {"key x"},
+        {"type 7", true}, {"key Esc"},
     };
     std::vector<std::string> lines;
     for (const Step& s : steps) lines.push_back(s.command);
@@ -250,8 +264,8 @@ TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
         ASSERT_FALSE(partial.isNull());
         ASSERT_EQ(partial.size(), full.size());
         ASSERT_EQ(partial.size(), drawn.size());
-        // Shown against what was drawn: equal, or inverted under the cursor (all of it, or none while it flashes
-        // off).
+        // Shown against what was drawn: equal, or inverted under the cursor (all of it, or none while it
+        // flashes off).
         const QRect cursor = CursorCells(client);
         int repainted = 0, wrong = 0, inverted = 0;
         for (int y = 0; y < full.height(); ++y)

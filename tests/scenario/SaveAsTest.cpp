@@ -30,7 +30,8 @@ std::vector<std::string> Saved(const ScratchDir& dir) {
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     return names;
 }
 
@@ -51,9 +52,10 @@ TEST(SaveAs, TheItemFollowsLargePrintAndIsEnabledWithThePrintItems) {
 
 TEST(SaveAs, EachTypeIsThePlotAsShown) {
     ScratchDir dir("saveas");
-    auto r = Drive(dir, ToPlot + "grab " + dir.Path("screen.png") + "\nmenu 13\nstate\nkey q\nstate\nanswer " +
-                          dir.Path("plot.png") + "\nstate\nmenu 13\nanswer " + dir.Path("plot.pdf") +
-                          "\nmenu 13\nanswer " + dir.Path("plot.svg") + "\nstate\n");
+    auto r =
+        Drive(dir, ToPlot + "grab " + dir.Path("screen.png") + "\nmenu 13\nstate\nkey q\nstate\nanswer " +
+                       dir.Path("plot.png") + "\nstate\nmenu 13\nanswer " + dir.Path("plot.pdf") +
+                       "\nmenu 13\nanswer " + dir.Path("plot.svg") + "\nstate\n");
     auto chooser = r.Starting("FileChooser: ");
     ASSERT_EQ(chooser.size(), 4u);
     // A key typed while the chooser is open reaches neither the chooser nor the program.
@@ -82,14 +84,15 @@ TEST(SaveAs, EachTypeIsThePlotAsShown) {
     EXPECT_EQ(svg.height, 400);
     EXPECT_NEAR(svg.DarkCount(), screen.DarkCount(), screen.DarkCount() / 5);
 
-    EXPECT_EQ(Saved(dir), (std::vector<std::string>{"plot.pdf", "plot.png", "plot.svg", "screen.png", "svg.png"}));
+    EXPECT_EQ(Saved(dir),
+              (std::vector<std::string>{"plot.pdf", "plot.png", "plot.svg", "screen.png", "svg.png"}));
 }
 
 TEST(SaveAs, APngHasTheScreensPixelsPerPel) {
     ScratchDir dir("saveas");
-    auto r = scenario::Run(ToPlot + "grab " + dir.Path("screen.png") + "\nstate\nmenu 13\nanswer " +
-                               dir.Path("plot.png") + "\n",
-                           {{"HOME", dir.Path("home")}, {"QT_SCALE_FACTOR", "2"}});
+    auto r = scenario::Run(
+        ToPlot + "grab " + dir.Path("screen.png") + "\nstate\nmenu 13\nanswer " + dir.Path("plot.png") + "\n",
+        {{"HOME", dir.Path("home")}, {"QT_SCALE_FACTOR", "2"}});
     const int w = std::stoi(r.Value("ClientWidth")), h = std::stoi(r.Value("ClientHeight"));
     auto screen = support::ReadPng(dir.Path("screen.png")), png = support::ReadPng(dir.Path("plot.png"));
     EXPECT_EQ(png.width, 2 * w);
@@ -99,7 +102,8 @@ TEST(SaveAs, APngHasTheScreensPixelsPerPel) {
 
 TEST(SaveAs, AnUnknownOrMissingExtensionGetsPdf) {
     ScratchDir dir("saveas");
-    Drive(dir, ToPlot + "menu 13\nanswer " + dir.Path("figure") + "\nmenu 13\nanswer " + dir.Path("figure.txt") + "\n");
+    Drive(dir, ToPlot + "menu 13\nanswer " + dir.Path("figure") + "\nmenu 13\nanswer " +
+                   dir.Path("figure.txt") + "\n");
     EXPECT_EQ(Saved(dir), (std::vector<std::string>{"figure.pdf", "figure.txt.pdf"}));
     EXPECT_EQ(support::Slurp(dir.Path("figure.txt.pdf")).substr(0, 5), "%PDF-");
 }
@@ -139,7 +143,8 @@ TEST(SaveAs, AFailedWriteLeavesNothingAndSaysSo) {
     // A folder that is not there, and (where it can be mounted) a disk that fills while the file is
     // written: 52 KiB of its 64 are taken, the plot's PNG needs more than the 12 left.
     // The box names the cause in the system's words.
-    std::vector<std::pair<std::string, std::string>> names = {{dir.Path("missing/plot.pdf"), "No such file or directory."}};
+    std::vector<std::pair<std::string, std::string>> names = {
+        {dir.Path("missing/plot.pdf"), "No such file or directory."}};
     if (disk.Mounted()) {
         std::ofstream(dir.Path("small/filler")) << std::string(52 * 1024, 'x');
         names.push_back({dir.Path("small/plot.png"), "No space left on device."});
@@ -153,7 +158,9 @@ TEST(SaveAs, AFailedWriteLeavesNothingAndSaysSo) {
         EXPECT_EQ(r.Value("MessageBox"), "closed");
     }
     EXPECT_EQ(Saved(dir), std::vector<std::string>{"small"});
-    if (!disk.Mounted()) GTEST_SKIP() << "a 64 KiB tmpfs cannot be mounted here (mounting needs root): the full disk is untested";
+    if (!disk.Mounted())
+        GTEST_SKIP()
+            << "a 64 KiB tmpfs cannot be mounted here (mounting needs root): the full disk is untested";
     EXPECT_EQ(Names(dir.Path("small")), std::vector<std::string>{"filler"});
 }
 

@@ -85,20 +85,23 @@ TEST(Startup, HelpAndVersionPrintAndEndWithZero) {
 
 // On the offscreen platform a window would open and wait for keys until the deadline kills it.
 TEST(Startup, AnUnknownOptionEndsWithCodeTwoBeforeAnyWindow) {
-    const Result r =
-        support::Run({ProgramPath, "--no-such-option"}, {{"QT_QPA_PLATFORM", "offscreen"}}, milliseconds(10000));
+    const Result r = support::Run({ProgramPath, "--no-such-option"}, {{"QT_QPA_PLATFORM", "offscreen"}},
+                                  milliseconds(10000));
     EXPECT_EQ(r.code, 2) << r.err;
     EXPECT_EQ(CountLines(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("'--no-such-option'"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
 }
 
-// The first screen needs no printing: libcups (and the libraries only it brings) is loaded by the first print,
-// which then goes on as before (here against a spooler that is not there). The dynamic loader lists what it maps.
+// The first screen needs no printing: libcups (and the libraries only it brings) is loaded by the first
+// print, which then goes on as before (here against a spooler that is not there). The dynamic loader lists
+// what it maps.
 TEST(Startup, TheFirstScreenLoadsNoPrintingLibraryAndThePrintLoadsIt) {
     const Runtime runtime;
-    const Env env = {{"QT_QPA_PLATFORM", "offscreen"}, {"LD_DEBUG", "files"},
-                     {"CUPS_SERVER", runtime.Path("no-cupsd.sock")}, {"HOME", runtime.Path()},
+    const Env env = {{"QT_QPA_PLATFORM", "offscreen"},
+                     {"LD_DEBUG", "files"},
+                     {"CUPS_SERVER", runtime.Path("no-cupsd.sock")},
+                     {"HOME", runtime.Path()},
                      {"VELTRA_PROFILE", std::nullopt}};
     const struct {
         const char* what;

@@ -23,7 +23,7 @@ struct Step {
 
 TEST(SystemMenu, CommandsActOnTheFrameAndFollowItsState) {
     const Step steps[] = {
-        {0, "disabled", "enabled", Size::Shell},         // a new window is in its normal state
+        {0, "disabled", "enabled", Size::Shell},  // a new window is in its normal state
         {Maximize, "enabled", "disabled", Size::Larger},
         {Maximize, "enabled", "disabled", Size::Larger},  // disabled: nothing happens
         {Restore, "disabled", "enabled", Size::Shell},

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/Program.h"
-#include "shared/Shared.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "platform/core/CodePage437.h"
@@ -17,6 +16,7 @@
 #include "platform/testing/ObservedBackend.h"
 #include "platform/testing/QtDriver.h"
 #include "pm/run.h"
+#include "shared/Shared.h"
 #include "tests/support/PlotRecord.h"
 
 namespace drive {
@@ -119,7 +119,8 @@ void Shown() {
         if (it != cells.end()) {
             for (const auto& [column, ch] : it->second) {
                 if (column < 1 || column > 4096) continue;
-                if (row.size() < static_cast<std::size_t>(column)) row.resize(static_cast<std::size_t>(column), ' ');
+                if (row.size() < static_cast<std::size_t>(column))
+                    row.resize(static_cast<std::size_t>(column), ' ');
                 row[static_cast<std::size_t>(column) - 1] = static_cast<char>(ch);
             }
         }

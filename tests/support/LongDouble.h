@@ -17,13 +17,15 @@ inline std::string LongDoubleText(long double x) {
 }
 
 // |a - b| <= tolerance, all three in long double; a NaN is never near anything.
-inline ::testing::AssertionResult LongDoubleNear(const char* aText, const char* bText, const char* toleranceText,
-                                                 long double a, long double b, long double tolerance) {
+inline ::testing::AssertionResult LongDoubleNear(const char* aText, const char* bText,
+                                                 const char* toleranceText, long double a, long double b,
+                                                 long double tolerance) {
     const long double difference = std::fabs(a - b);
     if (difference <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << aText << " = " << LongDoubleText(a) << " and " << bText << " = "
-                                         << LongDoubleText(b) << " differ by " << LongDoubleText(difference)
-                                         << ", more than " << toleranceText << " = " << LongDoubleText(tolerance);
+    return ::testing::AssertionFailure()
+           << aText << " = " << LongDoubleText(a) << " and " << bText << " = " << LongDoubleText(b)
+           << " differ by " << LongDoubleText(difference) << ", more than " << toleranceText << " = "
+           << LongDoubleText(tolerance);
 }
 
 }  // namespace support

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "shared/Shared.h"
 #include "graph/DrawPlot.h"
 #include "platform/core/Recording.h"
+#include "shared/Shared.h"
 
 namespace drive {
 

@@ -34,7 +34,8 @@ Image ReadPng(const std::string& file) {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 std::uint32_t px;
-                std::memcpy(&px, data + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4, 4);
+                std::memcpy(&px,
+                            data + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4, 4);
                 unsigned char* out = &img.rgb[(static_cast<std::size_t>(y) * w + x) * 3];
                 out[0] = (px >> 16) & 0xFF;
                 out[1] = (px >> 8) & 0xFF;

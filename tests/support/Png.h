@@ -11,7 +11,9 @@ struct Image {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;  // row by row, from the top left
 
-    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    const unsigned char* At(int x, int y) const {
+        return &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    }
     // The pel's grey level, weighted as the eye sees the channels.
     int Grey(int x, int y) const {
         const unsigned char* p = At(x, y);

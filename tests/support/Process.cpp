@@ -90,7 +90,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const Env& env, int in, int ou
 
 }  // namespace
 
-Result Run(const std::vector<std::string>& argv, const Env& env, milliseconds deadline, const std::string& input) {
+Result Run(const std::vector<std::string>& argv, const Env& env, milliseconds deadline,
+           const std::string& input) {
     Child child(argv, env);
     child.Send(input);
     return child.Finish(deadline);
@@ -196,7 +197,8 @@ bool Child::Pump(const std::function<bool()>& done, Clock::time_point end) {
     }
 }
 
-std::string Child::ReadUntil(const std::function<bool(const std::string& line)>& last, milliseconds deadline) {
+std::string Child::ReadUntil(const std::function<bool(const std::string& line)>& last,
+                             milliseconds deadline) {
     std::size_t scanned = 0, through = std::string::npos;
     Pump(
         [&] {

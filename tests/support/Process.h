@@ -29,8 +29,8 @@ struct Result {
 
 // Runs argv (looked up in PATH) to its end with input as its standard input, or kills it at the
 // deadline, and collects its standard output and error.
-Result Run(const std::vector<std::string>& argv, const Env& env = {}, milliseconds deadline = milliseconds(10000),
-           const std::string& input = {});
+Result Run(const std::vector<std::string>& argv, const Env& env = {},
+           milliseconds deadline = milliseconds(10000), const std::string& input = {});
 
 // A child that runs beside the test: in the background with its output in a log file, or in a
 // conversation through pipes to its standard input and output.

@@ -14,8 +14,8 @@ using support::milliseconds;
 
 TEST(Process, RunFeedsInputAndCollectsOutputErrorsAndCode) {
     const support::Result r =
-        support::Run({"sh", "-c", "read line; echo \"out $line\"; echo err >&2; exit 3"}, {}, milliseconds(10000),
-                     "typed\n");
+        support::Run({"sh", "-c", "read line; echo \"out $line\"; echo err >&2; exit 3"}, {},
+                     milliseconds(10000), "typed\n");
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.code, 3);
     EXPECT_FALSE(r.Ok());
@@ -26,9 +26,11 @@ TEST(Process, RunFeedsInputAndCollectsOutputErrorsAndCode) {
 TEST(Process, EnvironmentEntriesSetAndRemove) {
     setenv("VELTRA_PROCESS_TEST_KEPT", "kept", 1);
     setenv("VELTRA_PROCESS_TEST_GONE", "there", 1);
-    const support::Result r = support::Run(
-        {"sh", "-c", "echo ${VELTRA_PROCESS_TEST_KEPT-unset} ${VELTRA_PROCESS_TEST_GONE-unset} ${VELTRA_PROCESS_TEST_NEW-unset}"},
-        {{"VELTRA_PROCESS_TEST_GONE", std::nullopt}, {"VELTRA_PROCESS_TEST_NEW", "new"}});
+    const support::Result r =
+        support::Run({"sh", "-c",
+                      "echo ${VELTRA_PROCESS_TEST_KEPT-unset} ${VELTRA_PROCESS_TEST_GONE-unset} "
+                      "${VELTRA_PROCESS_TEST_NEW-unset}"},
+                     {{"VELTRA_PROCESS_TEST_GONE", std::nullopt}, {"VELTRA_PROCESS_TEST_NEW", "new"}});
     EXPECT_TRUE(r.Ok()) << r.err;
     EXPECT_EQ(r.out, "kept unset new\n");
 }
@@ -36,7 +38,8 @@ TEST(Process, EnvironmentEntriesSetAndRemove) {
 TEST(Process, KilledAtTheDeadlineAndSaysSo) {
     // The child's own child holds the output open too: the whole group goes. The deadline leaves a loaded
     // machine time to start sh and let it write.
-    const support::Result r = support::Run({"sh", "-c", "echo started; sleep 30 & wait"}, {}, milliseconds(2000));
+    const support::Result r =
+        support::Run({"sh", "-c", "echo started; sleep 30 & wait"}, {}, milliseconds(2000));
     EXPECT_TRUE(r.timedOut);
     EXPECT_EQ(r.code, -1);
     EXPECT_EQ(r.out, "started\n");

@@ -45,9 +45,10 @@ class Weston {
         weston_ = std::make_unique<Child>(
             std::vector<std::string>{"weston", "--backend=headless-backend.so", "--socket=" + socket,
                                      "--width=" + std::to_string(ScreenWidth),
-                                     "--height=" + std::to_string(ScreenHeight), "--idle-time=0", "--no-config",
-                                     "--modules=" CLOSE_MODULE},
-            Env{{"XDG_RUNTIME_DIR", (dir_ / "runtime").string()}, {"WAYLAND_DISPLAY", std::nullopt},
+                                     "--height=" + std::to_string(ScreenHeight), "--idle-time=0",
+                                     "--no-config", "--modules=" CLOSE_MODULE},
+            Env{{"XDG_RUNTIME_DIR", (dir_ / "runtime").string()},
+                {"WAYLAND_DISPLAY", std::nullopt},
                 {"DISPLAY", std::nullopt}},
             (dir_ / "weston.log").string());
         env_ = {{"XDG_RUNTIME_DIR", (dir_ / "runtime").string()},
@@ -101,13 +102,14 @@ std::vector<int> BlockInk(const support::Image& img) {
     const int bw = (img.width + 15) / 16, bh = (img.height + 15) / 16;
     std::vector<int> ink(static_cast<std::size_t>(bw) * bh);
     for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) ink[static_cast<std::size_t>(y / 16) * bw + x / 16] += img.Dark(x, y);
+        for (int x = 0; x < img.width; ++x)
+            ink[static_cast<std::size_t>(y / 16) * bw + x / 16] += img.Dark(x, y);
     return ink;
 }
 
 struct Session {
     Result run;
-    std::string plot;           // the recorded plot
+    std::string plot;  // the recorded plot
     support::Image console, plotImage;
 };
 
@@ -117,7 +119,8 @@ Session Play(const Env& env, const fs::path& dir, const std::string& name) {
     const std::string plotImage = (dir / (name + "-plot.png")).string();
     const std::string plot = (dir / (name + "-plot.json")).string();
     const std::string script = "type 300 5000 1000\nkey Enter\nscreen\ngrab " + console +
-                               "\nkey Enter\nkey Enter\nplot " + plot + "\ngrab " + plotImage + "\nstate\nscreen\n";
+                               "\nkey Enter\nkey Enter\nplot " + plot + "\ngrab " + plotImage +
+                               "\nstate\nscreen\n";
     Session s;
     s.run = Run({VELTRA_DRIVE}, env, milliseconds(60000), script);
     s.plot = Slurp(plot);
@@ -132,7 +135,8 @@ TEST(Wayland, DriverSessionShowsWhatOffscreenShows) {
     const fs::path screen = weston / "screen.json";
     std::ofstream(screen) << "{\"screens\":[{\"name\":\"S\",\"x\":0,\"y\":0,\"width\":" << ScreenWidth
                           << ",\"height\":" << ScreenHeight << "}]}\n";
-    const Session off = Play({{"QT_QPA_PLATFORM", "offscreen:configfile=" + screen.string()}}, weston / "", "off");
+    const Session off =
+        Play({{"QT_QPA_PLATFORM", "offscreen:configfile=" + screen.string()}}, weston / "", "off");
     const Session way = Play(weston.ClientEnv(), weston / "", "wayland");
     ASSERT_EQ(off.run.code, 0) << off.run.err;
     ASSERT_EQ(way.run.code, 0) << way.run.err << weston.Log();
@@ -144,7 +148,8 @@ TEST(Wayland, DriverSessionShowsWhatOffscreenShows) {
     ASSERT_EQ(rows.size(), 50u);
     EXPECT_EQ(Lines(way.run.out, "row "), rows);
     EXPECT_EQ(rows[6], "row 06: T= 5.0E+0003\u00b0, wavelength at peak intensity =  0.5794 microns.");
-    for (const char* name : {"ScreenWidth: ", "ClientWidth: ", "ClientHeight: ", "TextMode: ", "RadianceTop: "})
+    for (const char* name :
+         {"ScreenWidth: ", "ClientWidth: ", "ClientHeight: ", "TextMode: ", "RadianceTop: "})
         EXPECT_EQ(Lines(way.run.out, name), Lines(off.run.out, name));
     EXPECT_EQ(Lines(way.run.out, "TextMode: "), std::vector<std::string>{"TextMode: false"});
     ASSERT_NE(off.plot.size(), 0u);

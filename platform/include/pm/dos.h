@@ -22,5 +22,6 @@ struct FILESTATUS3 {
 // unwinds to the program's entry (see pm/run.h), which returns the result.
 [[noreturn]] VOID DosExit(ULONG action, ULONG result);
 
-// The standard information of a file or folder; ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when none is there.
+// The standard information of a file or folder; ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when none is
+// there.
 APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);

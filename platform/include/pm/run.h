@@ -9,4 +9,4 @@ int RunProgram(void (*programMain)());
 int ExecWindowProgram(char** argv);
 // The program without a window system: nothing is shown, the program draws only into files.
 int RunWithoutWindows(void (*programMain)());
-}
+}  // namespace pm

@@ -30,8 +30,8 @@ constexpr ULONG FCF_MINBUTTON = 0x00000010;
 constexpr ULONG FCF_MAXBUTTON = 0x00000020;
 constexpr ULONG FCF_SHELLPOSITION = 0x00000400;
 constexpr ULONG FCF_TASKLIST = 0x00000800;
-static_assert((FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_SHELLPOSITION |
-               FCF_TASKLIST) == 0xC3B);
+static_assert((FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+               FCF_SHELLPOSITION | FCF_TASKLIST) == 0xC3B);
 
 // Frame control identifiers and WinQueryWindow codes.
 constexpr ULONG FID_SYSMENU = 0x8002;
@@ -125,12 +125,13 @@ constexpr ULONG CCHMAXPATH = 4096;
 struct FILEDLG {
     ULONG cbSize;
     ULONG fl;
-    LONG lReturn;           // DID_OK or DID_CANCEL once the dialog ends
+    LONG lReturn;  // DID_OK or DID_CANCEL once the dialog ends
     PCSZ pszTitle;
     PCSZ pszOKButton;
-    PCSZ* papszITypeList;   // the file types offered, "Name (*.ext)", ending with a null entry
-    PCSZ pszIType;          // the type offered first
-    CHAR szFullFile[CCHMAXPATH];  // in: the suggested name (a bare name lands in the documents folder); out: the chosen one
+    PCSZ* papszITypeList;         // the file types offered, "Name (*.ext)", ending with a null entry
+    PCSZ pszIType;                // the type offered first
+    CHAR szFullFile[CCHMAXPATH];  // in: the suggested name (a bare name lands in the documents folder); out:
+                                  // the chosen one
 };
 using PFILEDLG = FILEDLG*;
 
@@ -164,7 +165,8 @@ MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle);
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle);
 // Runs the dialog modally (a loop of the platform's own); the answer is in pfild->lReturn and szFullFile.
 HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
 

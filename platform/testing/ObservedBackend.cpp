@@ -3,7 +3,7 @@
 namespace platform::testing {
 
 ObservedBackend::ObservedBackend(std::unique_ptr<Backend> inner, std::function<void()> idle)
-    : inner_(std::move(inner)), idle_(std::move(idle)) {}
+    : ForwardingBackend(std::move(inner)), idle_(std::move(idle)) {}
 
 const std::vector<MenuEntry>* ObservedBackend::Menu(HWND frame) const {
     auto it = menus_.find(frame);
@@ -22,11 +22,11 @@ const Cells* ObservedBackend::Shown(HWND client) const {
 
 bool ObservedBackend::Initialize(EventSink& events) {
     events_ = &events;
-    return inner_->Initialize(*this);
+    return Inner().Initialize(*this);
 }
 
 void ObservedBackend::Pump(bool wait) {
-    inner_->Pump(false);
+    Inner().Pump(false);
     if (wait && idle_) idle_();
 }
 
@@ -34,13 +34,13 @@ void ObservedBackend::CreateFrame(HWND frame, HWND client, bool visible) {
     if (client) {
         clients_[frame] = client;
         cells_[client] =
-            std::make_unique<TextCellDevice>([this, client] { return inner_->ClientDevice(client); });
+            std::make_unique<TextCellDevice>([this, client] { return Inner().ClientDevice(client); });
     }
-    inner_->CreateFrame(frame, client, visible);
+    Inner().CreateFrame(frame, client, visible);
 }
 
 void ObservedBackend::DestroyFrame(HWND frame) {
-    inner_->DestroyFrame(frame);
+    Inner().DestroyFrame(frame);
     menus_.erase(frame);
     if (auto it = clients_.find(frame); it != clients_.end()) {
         cells_.erase(it->second);
@@ -51,23 +51,23 @@ void ObservedBackend::DestroyFrame(HWND frame) {
 
 void ObservedBackend::SetMenu(HWND frame, const std::vector<MenuEntry>& items) {
     menus_[frame] = items;
-    inner_->SetMenu(frame, items);
+    Inner().SetMenu(frame, items);
 }
 
 Device* ObservedBackend::ClientDevice(HWND client) {
     auto it = cells_.find(client);
-    return it == cells_.end() ? inner_->ClientDevice(client) : it->second.get();
+    return it == cells_.end() ? Inner().ClientDevice(client) : it->second.get();
 }
 
 void ObservedBackend::SetCursor(HWND client, const CursorShape& cursor) {
     cursors_[client] = cursor;
-    inner_->SetCursor(client, cursor);
+    Inner().SetCursor(client, cursor);
 }
 
 void ObservedBackend::OpenMessageBox(HWND frame, const std::string& text, const std::string& caption,
                                      ULONG style) {
     box_ = OpenBox{caption, text, style};
-    inner_->OpenMessageBox(frame, text, caption, style);
+    Inner().OpenMessageBox(frame, text, caption, style);
 }
 
 void ObservedBackend::MessageBoxClosed(ULONG answer) {
@@ -77,7 +77,7 @@ void ObservedBackend::MessageBoxClosed(ULONG answer) {
 
 void ObservedBackend::OpenFileChooser(HWND frame, const FileChooserRequest& request) {
     chooserOpen_ = true;
-    inner_->OpenFileChooser(frame, request);
+    Inner().OpenFileChooser(frame, request);
 }
 
 void ObservedBackend::FileChooserClosed(bool accepted, const std::string& path) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/Backend.h"
+#include "testing/ForwardingBackend.h"
 #include "testing/TextCells.h"
 
 namespace platform::testing {
@@ -19,7 +20,7 @@ struct OpenBox {
     ULONG style = 0;
 };
 
-class ObservedBackend final : public Backend, private EventSink {
+class ObservedBackend final : public ForwardingBackend, private EventSink {
   public:
     // idle runs whenever a loop would wait for the window system.
     ObservedBackend(std::unique_ptr<Backend> inner, std::function<void()> idle);
@@ -32,30 +33,15 @@ class ObservedBackend final : public Backend, private EventSink {
     const Cells* Shown(HWND client) const;
 
     bool Initialize(EventSink& events) override;
-    void Terminate() override { inner_->Terminate(); }
     void Pump(bool wait) override;
     void CreateFrame(HWND frame, HWND client, bool visible) override;
-    void SetTitle(HWND frame, const std::string& text) override { inner_->SetTitle(frame, text); }
     void DestroyFrame(HWND frame) override;
-    void FrameCommand(HWND frame, USHORT command) override { inner_->FrameCommand(frame, command); }
     void SetMenu(HWND frame, const std::vector<MenuEntry>& items) override;
     Device* ClientDevice(HWND client) override;
-    void ClientUpdate(HWND client, const RECTL& changed) override { inner_->ClientUpdate(client, changed); }
     void SetCursor(HWND client, const CursorShape& cursor) override;
-    LONG ScreenWidth() override { return inner_->ScreenWidth(); }
-    LONG ScreenHeight() override { return inner_->ScreenHeight(); }
     void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption,
                         ULONG style) override;
     void OpenFileChooser(HWND frame, const FileChooserRequest& request) override;
-    std::string ClipboardText() override { return inner_->ClipboardText(); }
-    double PixelRatio() override { return inner_->PixelRatio(); }
-    Device* StartFile(const FileDocument& document) override { return inner_->StartFile(document); }
-    bool EndFile(Device* file) override { return inner_->EndFile(file); }
-    void AbortFile(Device* file) override { inner_->AbortFile(file); }
-    void FontMetrics(const FATTRS& font, FONTMETRICS& out) override { inner_->FontMetrics(font, out); }
-    TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override {
-        return inner_->MeasureText(font, box, text);
-    }
 
   private:
     // The events of the real backend, on their way to the core.
@@ -70,7 +56,6 @@ class ObservedBackend final : public Backend, private EventSink {
     void MessageBoxClosed(ULONG answer) override;
     void FileChooserClosed(bool accepted, const std::string& path) override;
 
-    std::unique_ptr<Backend> inner_;
     std::function<void()> idle_;
     EventSink* events_ = nullptr;
     std::map<HWND, HWND> clients_;  // frame → its client

@@ -25,6 +25,7 @@
 #include "qt/CairoDevice.h"
 #include "qt/QtBackend.h"
 #include "shared/Shared.h"
+#include "testing/ForwardingBackend.h"
 #include "tests/support/Drive.h"
 
 namespace {
@@ -83,9 +84,9 @@ class Tee final : public platform::Device {
 // Installed around the driver's backend once the window is up: the main client's drawing also goes to a
 // shadow image of the same size, which starts as the window's image and, like it, starts white after each
 // size change.
-class ShadowBackend final : public platform::Backend {
+class ShadowBackend final : public platform::testing::ForwardingBackend {
   public:
-    explicit ShadowBackend(std::unique_ptr<platform::Backend> inner) : inner_(std::move(inner)) {}
+    explicit ShadowBackend(std::unique_ptr<platform::Backend> inner) : ForwardingBackend(std::move(inner)) {}
 
     // The shadow for the client's image as it is now: made anew, white, when the size changed.
     platform::qt::CairoDevice& Shadow(platform::qt::ClientWidget& client) {
@@ -113,20 +114,8 @@ class ShadowBackend final : public platform::Backend {
         });
     }
 
-    bool Initialize(platform::EventSink& events) override { return inner_->Initialize(events); }
-    void Terminate() override { inner_->Terminate(); }
-    void Pump(bool wait) override { inner_->Pump(wait); }
-    void CreateFrame(HWND frame, HWND client, bool visible) override {
-        inner_->CreateFrame(frame, client, visible);
-    }
-    void SetTitle(HWND frame, const std::string& text) override { inner_->SetTitle(frame, text); }
-    void DestroyFrame(HWND frame) override { inner_->DestroyFrame(frame); }
-    void FrameCommand(HWND frame, USHORT command) override { inner_->FrameCommand(frame, command); }
-    void SetMenu(HWND frame, const std::vector<platform::MenuEntry>& items) override {
-        inner_->SetMenu(frame, items);
-    }
     platform::Device* ClientDevice(HWND client) override {
-        platform::Device* real = inner_->ClientDevice(client);
+        platform::Device* real = ForwardingBackend::ClientDevice(client);
         auto* qt = platform::qt::Installed();
         platform::qt::ClientWidget* widget = qt ? qt->Client(client) : nullptr;
         if (!real || client != ClientWindow || !widget) return real;
@@ -134,34 +123,8 @@ class ShadowBackend final : public platform::Backend {
         tee_.shadow = &Shadow(*widget);
         return &tee_;
     }
-    void ClientUpdate(HWND client, const RECTL& changed) override { inner_->ClientUpdate(client, changed); }
-    void SetCursor(HWND client, const platform::CursorShape& cursor) override {
-        inner_->SetCursor(client, cursor);
-    }
-    LONG ScreenWidth() override { return inner_->ScreenWidth(); }
-    LONG ScreenHeight() override { return inner_->ScreenHeight(); }
-    void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption,
-                        ULONG style) override {
-        inner_->OpenMessageBox(frame, text, caption, style);
-    }
-    void OpenFileChooser(HWND frame, const platform::FileChooserRequest& request) override {
-        inner_->OpenFileChooser(frame, request);
-    }
-    std::string ClipboardText() override { return inner_->ClipboardText(); }
-    double PixelRatio() override { return inner_->PixelRatio(); }
-    platform::Device* StartFile(const platform::FileDocument& document) override {
-        return inner_->StartFile(document);
-    }
-    bool EndFile(platform::Device* file) override { return inner_->EndFile(file); }
-    void AbortFile(platform::Device* file) override { inner_->AbortFile(file); }
-    void FontMetrics(const FATTRS& font, FONTMETRICS& out) override { inner_->FontMetrics(font, out); }
-    platform::TextMeasure MeasureText(const FATTRS& font, const SIZEF& box,
-                                      const std::string& text) override {
-        return inner_->MeasureText(font, box, text);
-    }
 
   private:
-    std::unique_ptr<platform::Backend> inner_;
     std::unique_ptr<platform::qt::CairoDevice> shadow_;
     Tee tee_;
 };

@@ -42,7 +42,14 @@ std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
-std::string CupsDir() { return Env("VELTRA_CUPS_DIR"); }
+// The private server's folder as the server names it (cupsd.sh links it from the build tree), so that
+// device URIs read as the test builds them.
+std::string CupsDir() {
+    const std::string dir = Env("VELTRA_CUPS_DIR");
+    std::error_code e;
+    const fs::path real = dir.empty() ? fs::path() : fs::canonical(dir, e);
+    return e || real.empty() ? dir : real.string();
+}
 
 // The private server for this process and the programs it runs; a user's own default
 // (environment or ~/.cups/lpoptions) must not win over it.

@@ -27,6 +27,10 @@ stop() {
 case $cmd in
 stop)
     stop
+    if [ -L "$dir" ]; then
+        rm -rf "$(readlink "$dir")"
+        rm -f "$dir"
+    fi
     exit 0
     ;;
 env)
@@ -46,7 +50,16 @@ if [ ${#sock} -gt 100 ]; then
     echo "cupsd.sh: socket path too long: $sock" >&2
     exit 1
 fi
+[ -L "$dir" ] && rm -rf "$(readlink "$dir")"
 rm -rf "$dir"
+# Filters and backends run as lp, which must reach the server's folders; a folder above DIR may be
+# closed to others (a private temporary folder), so they live in a folder of their own under /tmp
+# that DIR points to, and the server is told their real paths.
+mkdir -p "$(dirname "$dir")"
+real=$(mktemp -d /tmp/veltra-cupsd.XXXXXX)
+chmod 755 "$real"
+ln -s "$real" "$dir"
+dir=$real
 mkdir -p "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/out" "$dir/home" "$dir/ppd" "$dir/tmp"
 ppd=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
 [ -f "$ppd" ] || { echo "cupsd.sh: missing $ppd" >&2; exit 1; }

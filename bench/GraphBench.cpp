@@ -20,6 +20,7 @@
 #include "core/CodePage437.h"
 #include "core/DeviceContext.h"
 #include "core/Recording.h"
+#include "graph/Curves.h"
 #include "graph/DrawPlot.h"
 #include "numerics/Radiation.h"
 #include "qt/CairoDevice.h"
@@ -54,21 +55,27 @@ HPS PsOn(platform::Device& device) {
     return hps;
 }
 
-void BM_DrawPlotCairo(benchmark::State& state) {
+// Whole passes onto an image of the benchmark's size; fresh: each the first after the range is chosen, with
+// every curve's points worked out and none kept from before.
+void DrawPasses(benchmark::State& state, bool fresh) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     SetUpPlot(w, h, static_cast<int>(state.range(2)));
     platform::qt::CairoDevice device(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), w, h, 1.0);
     HPS hps = PsOn(device);
     for (auto _ : state) {
+        if (fresh) ForgetCurves();
         DrawPlot(hps);
         cairo_surface_flush(device.Surface());
     }
-    if (const char* dump = std::getenv("VELTRA_BENCH_PNG")) {
+    if (const char* dump = std::getenv("VELTRA_BENCH_PNG"); dump && !fresh) {
         std::string file = std::string(dump) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
         cairo_surface_write_to_png(device.Surface(), file.c_str());
     }
     platform::DestroyRecordingPS(hps);  // any space on a device context of its own
 }
+
+void BM_DrawPlotCairo(benchmark::State& state) { DrawPasses(state, false); }
+void BM_DrawPlotCairoFirstPass(benchmark::State& state) { DrawPasses(state, true); }
 
 void BM_DrawPlotCairoLargePrint(benchmark::State& state) {
     const int w = 800, h = 600;
@@ -87,10 +94,13 @@ void BM_DrawPlotCairoLargePrint(benchmark::State& state) {
     platform::DestroyRecordingPS(hps);  // any space on a device context of its own
 }
 
+// range(1) set: the first pass after the range is chosen, every curve worked out.
 void BM_DrawPlotRecording(benchmark::State& state) {
     SetUpPlot(800, 600, static_cast<int>(state.range(0)));
+    const bool fresh = state.range(1) != 0;
     std::size_t records = 0;
     for (auto _ : state) {
+        if (fresh) ForgetCurves();
         platform::Recording recording(800, 600);
         HPS hps = platform::CreateRecordingPS(recording);
         DrawPlot(hps);
@@ -184,7 +194,8 @@ BENCHMARK(BM_DrawPlotCairo)
     ->ArgsProduct({{3840}, {2160}, {1, 10}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPlotCairoLargePrint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawPlotRecording)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawPlotCairoFirstPass)->Args({1920, 1080, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPlotRecording)->ArgsProduct({{1, 10}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplayQPainter)
     ->ArgsProduct({{800}, {600}, {1, 10}})
     ->ArgsProduct({{1920}, {1080}, {1, 10}})

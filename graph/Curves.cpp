@@ -1,6 +1,7 @@
 #include "graph/Curves.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "graph/PlotFrame.h"
 #include "numerics/DecimalLog.h"
@@ -41,7 +42,27 @@ Text<12> ValueText(float T) {
     return TrimmedSciText(T, 10);
 }
 
-void DrawCurve(const double& Start, float T) {
+// A curve's points depend on its temperature, the range and the radiance scale, never on the window or the
+// device: a repaint, a resize or a print of the same plot takes them from here instead of working out the 201
+// radiances again. Keys compare bit for bit, so a kept curve is the one the arithmetic would give.
+struct KeptCurve {
+    bool used = false;
+    double start = 0;
+    float span = 0;
+    float T = 0;
+    float top = 0;
+    POINTL points[CurvePointCount] = {};
+
+    bool Holds(double s, float sp, float t, float tp) const {
+        return used && std::memcmp(&start, &s, sizeof s) == 0 && std::memcmp(&span, &sp, sizeof sp) == 0 &&
+               std::memcmp(&T, &t, sizeof t) == 0 && std::memcmp(&top, &tp, sizeof tp) == 0;
+    }
+};
+
+KeptCurve KeptCurves[TempSlots];
+int NextKept = 0;
+
+void ComputeCurve(const double& Start, float T) {
     std::int32_t o = 0;
     int count = 0;
     double lambda = Start;
@@ -54,6 +75,21 @@ void DrawCurve(const double& Start, float T) {
         ++count;
         lambda = static_cast<double>(static_cast<long double>(lambda) + static_cast<long double>(delta));
         o += 40;
+    }
+}
+
+void DrawCurve(const double& Start, float T) {
+    KeptCurve* kept = nullptr;
+    for (KeptCurve& k : KeptCurves)
+        if (k.Holds(Start, Span, T, RadianceTop)) kept = &k;
+    if (kept) {
+        std::memcpy(CurvePoints, kept->points, sizeof CurvePoints);
+    } else {
+        ComputeCurve(Start, T);
+        KeptCurve& k = KeptCurves[NextKept];
+        NextKept = (NextKept + 1) % TempSlots;
+        k = KeptCurve{true, Start, Span, T, RadianceTop, {}};
+        std::memcpy(k.points, CurvePoints, sizeof CurvePoints);
     }
     GpiBeginPath(PlotPS, 1);
     GpiMove(PlotPS, &CurvePoints[0]);
@@ -86,4 +122,8 @@ void PlotCurve(const double& Start, const double& End, float T) {
         FrameDrawn = true;
     }
     DrawCurve(Start, T);
+}
+
+void ForgetCurves() {
+    for (KeptCurve& k : KeptCurves) k.used = false;
 }

@@ -15,5 +15,8 @@ extern POINTL CurvePoints[CurvePointCount];
 // draws the frame and legend first.
 void PlotCurve(const double& Start, const double& End, float T);
 
+// Drops the points kept from earlier passes, so the next pass works every curve out again.
+void ForgetCurves();
+
 // The heading and one right-aligned value line per occupied slot of KelvinTemps.
 void DrawLegend();

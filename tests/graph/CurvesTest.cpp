@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "PlotPass.h"
 #include "graph/Curves.h"
 #include "graph/PlotFrame.h"
@@ -132,6 +134,58 @@ TEST(Curve, NoLegendWithoutText) {
     PlotPass p(Plot{{5000, 300}, 0, 20, 300, 300});
     EXPECT_TRUE(p.Of(Kind::Text).empty());
     EXPECT_EQ(p.Of(Kind::Path).size(), 3u);
+}
+
+// Curves kept from an earlier pass are reused only where nothing they depend on has changed: each pass of the
+// sequence, drawn after the ones before it, gives the points a pass with nothing kept gives.
+TEST(Curve, KeptPointsFollowEveryChangeOfTheirInputs) {
+    const struct {
+        const char* change;
+        Plot plot;
+        float top;  // 0: the top the range dialogue sets
+    } passes[] = {
+        {"first", Plot{{5000, 300}, 0, 3.9905}, 0},
+        {"the same again", Plot{{5000, 300}, 0, 3.9905}, 0},
+        {"the range's end", Plot{{5000, 300}, 0, 2.5}, 0},
+        {"the start, the span kept", Plot{{5000, 300}, 0.5, 3.0}, 0},
+        {"the radiance top", Plot{{5000, 300}, 0.5, 3.0}, 1e13f},
+        {"a temperature by one kelvin", Plot{{5001, 300}, 0.5, 3.0}, 1e13f},
+        {"a larger window", Plot{{5001, 300}, 0.5, 3.0, 1920, 1080}, 1e13f},
+        {"more curves than are kept",
+         Plot{{9000, 8000, 7000, 6000, 5500, 5400, 5300, 5200, 5100, 5050}, 0.5, 3.0}, 0},
+        {"the first plot once more", Plot{{5000, 300}, 0, 3.9905}, 0},
+    };
+    auto curves = [](const Plot& plot, float top, bool fresh) {
+        if (fresh) ForgetCurves();
+        if (top != 0) RadianceTop = top;
+        PlotPass p(plot, top != 0);
+        std::vector<std::vector<POINTL>> v;
+        for (const Record& r : p.Of(Kind::Path)) v.push_back(r.points);
+        return v;
+    };
+    auto same = [](const std::vector<std::vector<POINTL>>& a, const std::vector<std::vector<POINTL>>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i].size() != b[i].size()) return false;
+            for (std::size_t j = 0; j < a[i].size(); ++j)
+                if (a[i][j].x != b[i][j].x || a[i][j].y != b[i][j].y) return false;
+        }
+        return true;
+    };
+    ForgetCurves();
+    std::vector<std::vector<POINTL>> previous;
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(pass.change);
+        auto kept = curves(pass.plot, pass.top, false);
+        auto fresh = curves(pass.plot, pass.top, true);
+        EXPECT_TRUE(same(kept, fresh));
+        // Each change moves the curves, so a stale curve could not pass for a fresh one.
+        if (!previous.empty() && std::string(pass.change) != "the same again" &&
+            std::string(pass.change) != "a larger window") {
+            EXPECT_FALSE(same(kept, previous));
+        }
+        previous = kept;
+    }
 }
 
 }  // namespace

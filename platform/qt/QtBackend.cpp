@@ -1,5 +1,7 @@
 #include "qt/QtBackend.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -63,6 +65,15 @@ void QtBackend::Terminate() {
     if (chooser_) delete chooser_.data();
     for (auto& [h, f] : frames_) delete f;
     frames_.clear();
+    // Qt's font database, destroyed with the application, releases fontconfig's current configuration by
+    // asking for it, which reads the whole configuration when no Qt text was ever shown. It is handed an
+    // empty one to release instead; fontconfig loads its configuration afresh should anything ask again.
+    if (app_) {
+        if (FcConfig* empty = FcConfigCreate()) {
+            FcConfigSetCurrent(empty);
+            FcConfigDestroy(empty);  // the current configuration keeps a reference of its own
+        }
+    }
     app_.reset();
 }
 

@@ -6,10 +6,12 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -46,6 +48,27 @@ void CopyPixels(const uchar* from, qsizetype fromStride, uchar* to, qsizetype to
                 int height) {
     for (int y = 0; y < height; ++y)
         std::memcpy(to + y * toStride, from + y * fromStride, static_cast<std::size_t>(width) * 4);
+}
+
+// The menu button's three bars, drawn rather than set in type: text on the button would load Qt's whole font
+// database (fontconfig's configuration and every font's entry) before the first screen, which needs no Qt
+// font at all. Sharp at the usual pixel ratios.
+constexpr int MenuIconSide = 14;  // the height of the bar's text it stands in for
+
+QIcon MenuIcon(const QColor& colour) {
+    QIcon icon;
+    for (int ratio = 1; ratio <= 3; ++ratio) {
+        QPixmap pixmap(MenuIconSide * ratio, MenuIconSide * ratio);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter p(&pixmap);
+            for (int bar = 0; bar < 3; ++bar)
+                p.fillRect(3 * ratio, (4 + 3 * bar) * ratio, 8 * ratio, ratio, colour);
+        }
+        pixmap.setDevicePixelRatio(ratio);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 }  // namespace
@@ -373,8 +396,14 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
     const bool intoStore = store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
     // Painting into the store that cairo draws in: its pels, the cursor's included, are there already.
     if (intoStore && attached_ && StoreIntact()) return;
-    if (intoStore) CheckStore();
-    if (intoStore && Attach()) return;
+    if (intoStore) {
+        // Attaching writes the cursor into the store between a beginPaint and endPaint of its own, which
+        // must not find a painter open on it.
+        p.end();
+        CheckStore();
+        if (Attach()) return;
+        p.begin(this);
+    }
     Materialize(false);
     // Only the pels Qt asks for are copied: the raster engine blends within the clip alone.
     p.setClipRegion(e->region());
@@ -446,7 +475,8 @@ FrameWidget::FrameWidget(HWND frame, HWND client, EventSink& events) : frame_(fr
     auto* layout = new QHBoxLayout(bar_);
     layout->setContentsMargins(2, 1, 2, 1);
     button_ = new QToolButton(bar_);
-    button_->setText(QStringLiteral("\u2261"));
+    button_->setIcon(MenuIcon(button_->palette().color(QPalette::ButtonText)));
+    button_->setIconSize(QSize(MenuIconSide, MenuIconSide));
     button_->setToolTip(QStringLiteral("System menu (F10)"));
     button_->setFocusPolicy(Qt::NoFocus);
     button_->setAutoRaise(true);

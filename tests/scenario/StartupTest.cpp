@@ -121,4 +121,33 @@ TEST(Startup, TheFirstScreenLoadsNoPrintingLibraryAndThePrintLoadsIt) {
     }
 }
 
+// Nothing on the first screen or the plot needs Qt's font database, which reads fontconfig's whole
+// configuration; the program's own fonts come from the kept matches, filled by an earlier run. Qt's text (the
+// About box) still reads it when shown. fontconfig's debugging lines go to standard output.
+TEST(Startup, NoScreenButQtsOwnTextReadsTheFontConfiguration) {
+    const Runtime runtime;
+    const Env env = {{"QT_QPA_PLATFORM", "offscreen"},
+                     {"FC_DEBUG", "1024"},
+                     {"HOME", runtime.Path()},
+                     {"XDG_CACHE_HOME", runtime.Path("cache")}};
+    const std::string plot = "type 5000\nkey Enter\nkey Enter\nkey Enter\nstate\n";
+    const Result warm = support::Run({VELTRA_DRIVE}, env, milliseconds(20000), plot);
+    ASSERT_TRUE(warm.Ok()) << warm.err;
+    const struct {
+        const char* what;
+        std::string script;
+        bool reads;
+    } cases[] = {
+        {"the first prompt", "screen\n", false},
+        {"the plot shown", plot, false},
+        {"the About box shown", "menu 12\nbox\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = support::Run({VELTRA_DRIVE}, env, milliseconds(20000), c.script);
+        EXPECT_TRUE(r.Ok()) << r.err;
+        EXPECT_EQ(r.out.find("Loading config file") != std::string::npos, c.reads) << r.out.substr(0, 2000);
+    }
+}
+
 }  // namespace

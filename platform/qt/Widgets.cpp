@@ -478,6 +478,7 @@ FrameWidget::FrameWidget(HWND frame, HWND client, EventSink& events) : frame_(fr
     button_->setIcon(MenuIcon(button_->palette().color(QPalette::ButtonText)));
     button_->setIconSize(QSize(MenuIconSide, MenuIconSide));
     button_->setToolTip(QStringLiteral("System menu (F10)"));
+    button_->setAccessibleName(QStringLiteral("System menu"));
     button_->setFocusPolicy(Qt::NoFocus);
     button_->setAutoRaise(true);
     layout->addWidget(button_);

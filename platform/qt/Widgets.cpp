@@ -43,11 +43,17 @@ bool StoreHoldsItsImage() {
     return name == QLatin1String("xcb") || name == QLatin1String("offscreen");
 }
 
-// The image's pels, row by row, into another of the same size.
-void CopyPixels(const uchar* from, qsizetype fromStride, uchar* to, qsizetype toStride, int width,
-                int height) {
-    for (int y = 0; y < height; ++y)
-        std::memcpy(to + y * toStride, from + y * fromStride, static_cast<std::size_t>(width) * 4);
+// The image's pels, row by row, into another of the same size; opaque: with the alpha byte set, which an
+// xRGB image leaves undefined.
+void CopyPixels(const uchar* from, qsizetype fromStride, uchar* to, qsizetype toStride, int width, int height,
+                bool opaque = false) {
+    for (int y = 0; y < height; ++y) {
+        uchar* row = to + y * toStride;
+        std::memcpy(row, from + y * fromStride, static_cast<std::size_t>(width) * 4);
+        if (!opaque) continue;
+        auto* pel = reinterpret_cast<quint32*>(row);
+        for (int x = 0; x < width; ++x) pel[x] |= 0xFF000000u;
+    }
 }
 
 // The menu button's three bars, drawn rather than set in type: text on the button would load Qt's whole font
@@ -180,11 +186,13 @@ QImage* ClientWidget::StoreImage(StorePlace& place) const {
     QPaintDevice* pd = store ? store->paintDevice() : nullptr;
     if (!pd || pd->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(pd);
-    // cairo's RGB24 is Qt's RGB32: the same 32-bit xRGB pels.
+    // cairo's RGB24 is Qt's RGB32 (the same 32-bit xRGB pels), and cairo's ARGB32 is Qt's premultiplied
+    // ARGB32; opaque drawing keeps the alpha byte at its maximum.
+    const bool alpha = image->format() == QImage::Format_ARGB32_Premultiplied;
     double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     // At another pixel ratio Qt remakes and repaints its store in ways a drawing call cannot follow
     // from outside a paint: the widget keeps an image of its own there.
-    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != dpr || dpr != 1.0)
+    if ((image->format() != QImage::Format_RGB32 && !alpha) || image->devicePixelRatio() != dpr || dpr != 1.0)
         return nullptr;
     QPointF at = QPointF(mapTo(window(), QPoint(0, 0))) * dpr;
     if (at.x() != std::floor(at.x()) || at.y() != std::floor(at.y())) return nullptr;
@@ -194,13 +202,14 @@ QImage* ClientWidget::StoreImage(StorePlace& place) const {
     place.size = image->size();
     place.stride = image->bytesPerLine();
     place.at = inStore.topLeft();
+    place.alpha = alpha;
     return image;
 }
 
 bool ClientWidget::StoreIntact() const {
     StorePlace now;
     return StoreImage(now) && now.bits == place_.bits && now.size == place_.size &&
-           now.stride == place_.stride && now.at == place_.at;
+           now.stride == place_.stride && now.at == place_.at && now.alpha == place_.alpha;
 }
 
 QImage ClientWidget::StoreView() const {
@@ -223,9 +232,9 @@ bool ClientWidget::Attach() {
     cairo_surface_flush(own);
     if (!whitePending_)
         CopyPixels(cairo_image_surface_get_data(own), cairo_image_surface_get_stride(own), bits, place.stride,
-                   w, h);
-    device_->Retarget(
-        cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_RGB24, w, h, static_cast<int>(place.stride)));
+                   w, h, place.alpha);
+    device_->Retarget(cairo_image_surface_create_for_data(
+        bits, place.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h, static_cast<int>(place.stride)));
     // The same white a new image of its own starts with.
     if (whitePending_) device_->CairoDevice::Erase(CLR_WHITE);
     whitePending_ = false;

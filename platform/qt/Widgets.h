@@ -46,7 +46,8 @@ class ClientWidget final : public QWidget {
         const uchar* bits = nullptr;
         QSize size;
         qsizetype stride = 0;
-        QPoint at;  // the client's top left, in store pixels
+        QPoint at;           // the client's top left, in store pixels
+        bool alpha = false;  // premultiplied ARGB (X11's store, for one): every pel stays opaque
     };
 
     // The cursor's pels, in widget coordinates, or an empty rectangle while it is not drawn.

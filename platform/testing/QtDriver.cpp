@@ -199,7 +199,19 @@ bool Grab(const std::string& file, int& w, int& h) {
     f->Client()->ReadImage([&](cairo_surface_t* s) {
         w = cairo_image_surface_get_width(s);
         h = cairo_image_surface_get_height(s);
-        written = cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
+        if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24) {
+            written = cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
+            return;
+        }
+        // A store of premultiplied ARGB pels, all opaque: written as the RGB file every other image gives.
+        cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(rgb);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        written = cairo_surface_write_to_png(rgb, file.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(rgb);
     });
     return written;
 }

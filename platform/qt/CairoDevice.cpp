@@ -171,7 +171,7 @@ void CairoDevice::FixedPitchText(cairo_t* cr, const TextRun& run) {
     std::vector<cairo_glyph_t> glyphs(run.text.size());
     for (std::size_t i = 0; i < run.text.size(); ++i) {
         auto c = static_cast<unsigned char>(run.text[i]);
-        glyphs[i].index = face.glyphs[(c < 0x20 || c == 0x7F) ? 0x20 : c];
+        glyphs[i].index = face.Glyph((c < 0x20 || c == 0x7F) ? 0x20 : c);
         glyphs[i].x = scale_ * (x + pitch * static_cast<double>(i));
         glyphs[i].y = scale_ * (height_ - y);
     }

@@ -46,18 +46,6 @@ Face MakeFace(const FaceKey& key) {
     cairo_scaled_font_t* scaled = cairo_scaled_font_create(f.face, &size, &identity, FontOptions());
     cairo_font_extents_t fe;
     cairo_scaled_font_extents(scaled, &fe);
-    // Glyph indexes do not depend on the size: look each character up once.
-    for (int c = 0; c < 256; ++c) {
-        std::string utf8 = Cp437ToPrintableUtf8(std::string(1, static_cast<char>(c)));
-        cairo_glyph_t* glyph = nullptr;
-        int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()),
-                                             &glyph, &count, nullptr, nullptr,
-                                             nullptr) == CAIRO_STATUS_SUCCESS &&
-            count == 1)
-            f.glyphs[c] = glyph[0].index;
-        cairo_glyph_free(glyph);
-    }
     cairo_text_extents_t te;
     cairo_scaled_font_text_extents(scaled, "0", &te);
     // Kept for measuring: a scaled font made anew for each text would load its glyphs again each time.
@@ -79,6 +67,21 @@ const cairo_font_options_t* FontOptions() {
         return o;
     }();
     return options;
+}
+
+unsigned long Face::Glyph(unsigned char c) const {
+    // Glyph indexes do not depend on the size: each character is looked up once.
+    if (known_[c]) return glyphs_[c];
+    known_[c] = true;
+    std::string utf8 = Cp437ToPrintableUtf8(std::string(1, static_cast<char>(c)));
+    cairo_glyph_t* glyph = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(reference, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyph,
+                                         &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        count == 1)
+        glyphs_[c] = glyph[0].index;
+    cairo_glyph_free(glyph);
+    return glyphs_[c];
 }
 
 const Face& FaceFor(const FATTRS& font) {

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <bitset>
 #include <string>
 
 #include "core/Backend.h"
@@ -17,8 +18,14 @@ struct Face {
     double ascent = 0;
     double descent = 0;
     double monoAdvance = 0;                    // advance of a digit (every glyph, in a fixed-pitch face)
-    unsigned long glyphs[256] = {};            // the glyph of each code page 437 character
     cairo_scaled_font_t* reference = nullptr;  // the face at the measuring size, kept with its glyph metrics
+
+    // The glyph of a code page 437 character, looked up on its first use: outline text never needs it.
+    unsigned long Glyph(unsigned char c) const;
+
+  private:
+    mutable unsigned long glyphs_[256] = {};
+    mutable std::bitset<256> known_;
 };
 
 // The face a FATTRS names, by the platform's own table.

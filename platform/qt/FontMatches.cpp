@@ -1,11 +1,14 @@
 #include "qt/FontMatches.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,10 +33,9 @@ std::string XdgDir(const char* variable, const char* fallback) {
     return Home().empty() ? std::string() : Home() + "/" + fallback;
 }
 
-// One path's state: it changes whenever the file or folder is written, replaced or removed.
-std::string PathStamp(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return path + "=-;";
+// A path's state from its stat: it changes whenever the file or folder is written, replaced or removed.
+std::string StatStamp(const std::string& path, bool found, const struct stat& st) {
+    if (!found) return path + "=-;";
     char buf[160];
     std::snprintf(buf, sizeof buf, "=%lld.%09ld,%lld,%llu;", static_cast<long long>(st.st_mtim.tv_sec),
                   st.st_mtim.tv_nsec, static_cast<long long>(st.st_size),
@@ -41,14 +43,28 @@ std::string PathStamp(const std::string& path) {
     return path + buf;
 }
 
-// A folder and each entry in it (what its links point at).
+std::string PathStamp(const std::string& path) {
+    struct stat st {};
+    return StatStamp(path, !path.empty() && ::stat(path.c_str(), &st) == 0, st);
+}
+
+// A folder and each entry in it (what its links point at). The entries are read relative to the open
+// folder: every start of a program that draws text stamps some seventy of them.
 std::string FolderStamp(const std::string& folder) {
     std::string stamp = PathStamp(folder);
-    std::error_code ec;
-    std::vector<std::string> entries;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) entries.push_back(e.path());
-    std::sort(entries.begin(), entries.end());
-    for (const std::string& e : entries) stamp += PathStamp(e);
+    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (!dir) return stamp;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        struct stat st {};
+        const bool found = ::fstatat(::dirfd(dir), name.c_str(), &st, 0) == 0;
+        stamp += StatStamp(folder + "/" + name, found, st);
+    }
+    ::closedir(dir);
     return stamp;
 }
 

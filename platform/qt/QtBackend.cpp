@@ -40,6 +40,11 @@ QSize ShellClientSize(int screenWidth) {
     return {720, 500};
 }
 
+bool ReleasesFontconfig(const QString& platform) {
+    return platform == QLatin1String("xcb") || platform == QLatin1String("offscreen") ||
+           platform.startsWith(QLatin1String("wayland")) || platform == QLatin1String("vnc");
+}
+
 }  // namespace
 
 bool QtBackend::Initialize(EventSink& events) {
@@ -68,7 +73,9 @@ void QtBackend::Terminate() {
     // Qt's font database, destroyed with the application, releases fontconfig's current configuration by
     // asking for it, which reads the whole configuration when no Qt text was ever shown. It is handed an
     // empty one to release instead; fontconfig loads its configuration afresh should anything ask again.
-    if (app_) {
+    // Only where that database is fontconfig's and is destroyed (not on minimal, say, where the empty
+    // configuration would stay current).
+    if (app_ && ReleasesFontconfig(QGuiApplication::platformName())) {
         if (FcConfig* empty = FcConfigCreate()) {
             FcConfigSetCurrent(empty);
             FcConfigDestroy(empty);  // the current configuration keeps a reference of its own

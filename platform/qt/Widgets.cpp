@@ -189,6 +189,10 @@ QImage* ClientWidget::StoreImage(StorePlace& place) const {
     // cairo's RGB24 is Qt's RGB32 (the same 32-bit xRGB pels), and cairo's ARGB32 is Qt's premultiplied
     // ARGB32; opaque drawing keeps the alpha byte at its maximum.
     const bool alpha = image->format() == QImage::Format_ARGB32_Premultiplied;
+    // A window with an alpha channel has each paint's region cleared to transparent first: the pels
+    // would not outlive a drawing call.
+    const QWindow* shown = window()->windowHandle();
+    if (alpha && shown && shown->format().hasAlpha()) return nullptr;
     double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     // At another pixel ratio Qt remakes and repaints its store in ways a drawing call cannot follow
     // from outside a paint: the widget keeps an image of its own there.
@@ -215,7 +219,8 @@ bool ClientWidget::StoreIntact() const {
 QImage ClientWidget::StoreView() const {
     // The bits are the store's; the view only writes through them.
     auto* bits = const_cast<uchar*>(place_.bits) + place_.at.y() * place_.stride + place_.at.x() * 4;
-    QImage view(bits, pels_.width(), pels_.height(), place_.stride, QImage::Format_RGB32);
+    QImage view(bits, pels_.width(), pels_.height(), place_.stride,
+                place_.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     view.setDevicePixelRatio(devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0);
     return view;
 }
@@ -405,11 +410,12 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
     const bool intoStore = store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
     // Painting into the store that cairo draws in: its pels, the cursor's included, are there already.
     if (intoStore && attached_ && StoreIntact()) return;
+    // Attaching writes the cursor into the store between a beginPaint and endPaint of its own, which must
+    // not find a painter open on it.
+    if (intoStore) p.end();
+    // A store made anew no longer holds the pels the surface points at, whoever this paint is for.
+    CheckStore();
     if (intoStore) {
-        // Attaching writes the cursor into the store between a beginPaint and endPaint of its own, which
-        // must not find a painter open on it.
-        p.end();
-        CheckStore();
         if (Attach()) return;
         p.begin(this);
     }

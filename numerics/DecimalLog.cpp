@@ -9,9 +9,12 @@ constexpr long double Log10E = 0.43429448190325182767L;
 
 // x truncated toward zero, |x| < 2^31. Where the processor has SSE3 this is one fisttp; without it the x87
 // rounding mode is switched to truncation and back around the store, which stalls the pipeline every call.
-__attribute__((target_clones("sse3", "default"))) std::int32_t TruncateInRange(long double x) {
-    return static_cast<std::int32_t>(x);
-}
+#if defined(__x86_64__) || defined(__i386__)
+#define CLONED_FOR_SSE3 __attribute__((target_clones("sse3", "default")))
+#else
+#define CLONED_FOR_SSE3
+#endif
+CLONED_FOR_SSE3 std::int32_t TruncateInRange(long double x) { return static_cast<std::int32_t>(x); }
 
 // base^k for k >= 0. k is 32-bit so that |-32768| exists. The base is squared only while a higher bit of k
 // remains, so it does not overflow for nothing.

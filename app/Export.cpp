@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/CommandLine.h"
 #include "app/PlotFile.h"
 #include "app/Program.h"
 #include "app/RangeDialog.h"
 #include "app/TemperatureDialog.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
+#include "pm/run.h"
 #include "shared/Shared.h"
 
 std::string ExportFile;
@@ -103,4 +105,20 @@ void ExportMain() {
         Refuse("cannot write " + ExportFile + (cause.empty() ? "" : ": " + cause));
     }
     DosExit(EXIT_PROCESS, 0);
+}
+
+bool AnswerWithoutWindow(const CommandLine& line, int& code) {
+    std::fputs(line.Output.c_str(), stdout);
+    std::fputs(line.Error.c_str(), stderr);
+    if (!line.StartWindow) {
+        code = line.ExitCode;
+        return true;
+    }
+    if (line.ExportFile.empty()) return false;
+    ExportFile = line.ExportFile;
+    ExportWidth = line.ExportWidth;
+    ExportHeight = line.ExportHeight;
+    ExportLarge = line.ExportLarge;
+    code = pm::RunWithoutWindows(ExportMain);
+    return true;
 }

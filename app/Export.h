@@ -12,3 +12,10 @@ extern bool ExportLarge;
 // Runs the export and ends the process: 0 when the file was written, 2 (one line on standard error,
 // no file) when there is nothing to plot, the range is refused or the file cannot be written.
 [[noreturn]] void ExportMain();
+
+struct CommandLine;
+
+// Whatever of a run needs no window: the command line's answer (help, version, a mistake) and the
+// export. Returns true, with the process's exit code in `code`, when the run is over; false when it
+// goes on in a window.
+bool AnswerWithoutWindow(const CommandLine& line, int& code);

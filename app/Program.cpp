@@ -3,6 +3,9 @@
 #include <cfenv>
 #include <cstdio>
 #include <limits>
+#if defined(__x86_64__) || defined(__i386__)
+#include <fpu_control.h>
+#endif
 
 #include "app/Dialogue.h"
 #include "app/WindowProc.h"
@@ -12,14 +15,14 @@
 static_assert(std::numeric_limits<long double>::digits == 64, "extended precision needs the x87 format");
 
 void InitFloatingPoint() {
-    // Default environment: every exception masked, rounding to nearest.
+    // The default environment: every exception masked, rounding to nearest (on x86 both the x87 and SSE).
     std::fesetenv(FE_DFL_ENV);
 #if defined(__x86_64__) || defined(__i386__)
-    // x87: all exceptions masked, round to nearest, 64-bit significand.
-    unsigned short x87 = 0x037F;
-    asm volatile("fldcw %0" : : "m"(x87));
-    unsigned int sse = 0x1F80;
-    asm volatile("ldmxcsr %0" : : "m"(sse));
+    // The x87 computes with its whole 64-bit significand, whatever the environment left.
+    fpu_control_t x87;
+    _FPU_GETCW(x87);
+    x87 = static_cast<fpu_control_t>((x87 & ~(_FPU_EXTENDED | _FPU_DOUBLE | _FPU_SINGLE)) | _FPU_EXTENDED);
+    _FPU_SETCW(x87);
 #endif
 }
 

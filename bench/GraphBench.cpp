@@ -17,13 +17,13 @@
 #include <numbers>
 #include <string>
 
+#include "cairo/CairoDevice.h"
 #include "core/CodePage437.h"
 #include "core/DeviceContext.h"
 #include "core/Recording.h"
 #include "graph/Curves.h"
 #include "graph/DrawPlot.h"
 #include "numerics/Radiation.h"
-#include "qt/CairoDevice.h"
 #include "qt/Runtime.h"
 #include "shared/Shared.h"
 
@@ -60,7 +60,7 @@ HPS PsOn(platform::Device& device) {
 void DrawPasses(benchmark::State& state, bool fresh) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     SetUpPlot(w, h, static_cast<int>(state.range(2)));
-    platform::qt::CairoDevice device(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), w, h, 1.0);
+    platform::cairo::CairoDevice device(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), w, h, 1.0);
     HPS hps = PsOn(device);
     for (auto _ : state) {
         if (fresh) ForgetCurves();
@@ -81,7 +81,8 @@ void BM_DrawPlotCairoLargePrint(benchmark::State& state) {
     const int w = 800, h = 600;
     SetUpPlot(w, h);
     // Room for the rotated and enlarged plot: it reaches about 1.6 times the client height up.
-    platform::qt::CairoDevice device(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, 2 * h), w, 2 * h, 1.0);
+    platform::cairo::CairoDevice device(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, 2 * h), w, 2 * h,
+                                        1.0);
     HPS hps = PsOn(device);
     Printing = LargePrint = true;
     for (auto _ : state) {

@@ -14,12 +14,12 @@
 #include <cstring>
 #include <string>
 
+#include "cairo/Fonts.h"
 #include "core/CodePage437.h"
 #include "core/Device.h"
 #include "pm/gpi.h"
 #include "pm/win.h"
 #include "qt/Display.h"
-#include "qt/Fonts.h"
 
 namespace platform::qt {
 namespace {
@@ -249,10 +249,10 @@ Device* QtBackend::StartFile(const FileDocument& document) { return files_.Start
 bool QtBackend::EndFile(Device* file) { return files_.End(file); }
 void QtBackend::AbortFile(Device* file) { files_.Abort(file); }
 
-void QtBackend::FontMetrics(const FATTRS& font, FONTMETRICS& out) { QueryFontMetrics(font, out); }
+void QtBackend::FontMetrics(const FATTRS& font, FONTMETRICS& out) { cairo::QueryFontMetrics(font, out); }
 
 TextMeasure QtBackend::MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) {
-    return MeasureFontText(font, box, text);
+    return cairo::MeasureFontText(font, box, text);
 }
 
 void QtBackend::BoxClosed(ULONG answer) {

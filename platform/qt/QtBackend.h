@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 
+#include "cairo/FileDocuments.h"
 #include "core/Backend.h"
-#include "qt/FileDocuments.h"
 #include "qt/Widgets.h"
 
 namespace platform::qt {
@@ -60,7 +60,7 @@ class QtBackend final : public Backend {
     bool boxOpen_ = false;
     QPointer<QFileDialog> chooser_;
     bool chooserOpen_ = false;
-    FileDocuments files_;
+    cairo::FileDocuments files_;
 };
 
 QtBackend* Installed();

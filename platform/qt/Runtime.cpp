@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "core/Core.h"
+#include "cups/Spooler.h"
 #include "pm/run.h"
 #include "pm/win.h"
 #include "qt/QtBackend.h"
-#include "qt/Spooler.h"
 
 namespace platform::qt {
 namespace {
@@ -20,7 +20,7 @@ void InstallBackend() {
     auto backend = std::make_unique<QtBackend>();
     installed = backend.get();
     SetBackend(std::move(backend));
-    InstallSpooler();
+    cups::InstallSpooler();
 }
 
 QtBackend* Installed() { return installed; }

@@ -80,27 +80,27 @@ QIcon MenuIcon(const QColor& colour) {
 }  // namespace
 
 // The client's drawing device: around each call on the store's pels, the cursor is taken out of them.
-class ClientWidget::Image final : public CairoDevice {
+class ClientWidget::Image final : public cairo::CairoDevice {
   public:
     Image(ClientWidget& owner, cairo_surface_t* surface, double width, double height, double scale)
-        : CairoDevice(surface, width, height, scale), owner_(owner) {}
+        : cairo::CairoDevice(surface, width, height, scale), owner_(owner) {}
 
     void Erase(LONG backColor) override {
         Drawing d(owner_);
-        CairoDevice::Erase(backColor);
+        cairo::CairoDevice::Erase(backColor);
     }
     void Line(const Affine& toDevice, POINTL a, POINTL b, LONG color) override {
         Drawing d(owner_);
-        CairoDevice::Line(toDevice, a, b, color);
+        cairo::CairoDevice::Line(toDevice, a, b, color);
     }
     void StrokePath(const Affine& toDevice, const Affine& pageToDevice, const std::vector<POINTL>& points,
                     LONG width, LONG color) override {
         Drawing d(owner_);
-        CairoDevice::StrokePath(toDevice, pageToDevice, points, width, color);
+        cairo::CairoDevice::StrokePath(toDevice, pageToDevice, points, width, color);
     }
     void Text(const TextRun& run) override {
         Drawing d(owner_);
-        CairoDevice::Text(run);
+        cairo::CairoDevice::Text(run);
     }
 
   private:
@@ -160,10 +160,10 @@ void ClientWidget::Materialize(bool tryStore) {
     if (!whitePending_) return;
     whitePending_ = false;
     device_->Retarget(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pels_.width(), pels_.height()));
-    device_->CairoDevice::Erase(CLR_WHITE);
+    device_->cairo::CairoDevice::Erase(CLR_WHITE);
 }
 
-CairoDevice* ClientWidget::Device() {
+cairo::CairoDevice* ClientWidget::Device() {
     Materialize(true);
     CheckStore();
     return device_.get();
@@ -241,7 +241,7 @@ bool ClientWidget::Attach() {
     device_->Retarget(cairo_image_surface_create_for_data(
         bits, place.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h, static_cast<int>(place.stride)));
     // The same white a new image of its own starts with.
-    if (whitePending_) device_->CairoDevice::Erase(CLR_WHITE);
+    if (whitePending_) device_->cairo::CairoDevice::Erase(CLR_WHITE);
     whitePending_ = false;
     place_ = place;
     attached_ = true;
@@ -266,7 +266,7 @@ void ClientWidget::Detach(bool keepPixels) {
     attached_ = false;
     cursorInStore_ = QRect();
     device_->Retarget(own);
-    if (!keepPixels) device_->CairoDevice::Erase(CLR_WHITE);
+    if (!keepPixels) device_->cairo::CairoDevice::Erase(CLR_WHITE);
 }
 
 void ClientWidget::FlipCursor(const QRect& r) {

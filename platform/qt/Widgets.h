@@ -9,9 +9,9 @@
 #include <memory>
 #include <set>
 
+#include "cairo/CairoDevice.h"
 #include "core/Backend.h"
 #include "pm/types.h"
-#include "qt/CairoDevice.h"
 
 namespace platform::qt {
 
@@ -21,7 +21,7 @@ class ClientWidget final : public QWidget {
     HWND Handle() const { return client_; }
     // What the core draws on: where the platform allows, the window's own pels in Qt's backing
     // store (so they exist once), else an image of the widget's own that each paint copies.
-    CairoDevice* Device();
+    cairo::CairoDevice* Device();
     // Hands the image, without the cursor, to read (the cursor may be inverted into the shown pels).
     void ReadImage(const std::function<void(cairo_surface_t*)>& read);
     void SetCursor(const CursorShape& cursor);

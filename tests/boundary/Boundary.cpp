@@ -16,11 +16,13 @@ const std::vector<Layer> Layers = {
     {"graph", "graph", 2, true},
     {"print", "print", 3, true},
     {"app", "app", 4, true},
-    // The platform: face < core < backend < test support.
+    // The platform: face < core < cairo < the spooler < the window backend < test support.
     {"platform/include/pm", "pm", 0, false},
     {"platform/core", "core", 1, false},
-    {"platform/qt", "qt", 2, false},
-    {"platform/testing", "testing", 3, false},
+    {"platform/cairo", "cairo", 2, false},
+    {"platform/cups", "cups", 3, false},
+    {"platform/qt", "qt", 4, false},
+    {"platform/testing", "testing", 5, false},
 };
 
 namespace {
@@ -185,15 +187,49 @@ const Layer* LayerOfInclude(const std::string& name) {
     return nullptr;
 }
 
-// Headers that only the backend may see: the windowing toolkit, drawing, fonts, spooler, display.
-bool BackendHeader(const std::string& name, bool angled) {
-    static const char* const prefixes[] = {"cairo",      "cups/", "fontconfig/", "ft2build.h", "freetype/",
-                                           "freetype2/", "qpa/",  "X11/",        "xcb/"};
-    if (!name.empty() && name[0] == 'Q') return true;  // <QWidget>, <QtCore/…>
-    // Qt's lower-case headers (<qglobal.h>); no standard header begins with q.
-    if (angled && !name.empty() && name[0] == 'q') return true;
-    return std::any_of(std::begin(prefixes), std::end(prefixes),
-                       [&](const char* p) { return StartsWith(name, p); });
+// The libraries whose headers only some platform folders may include.
+enum Library : unsigned { Toolkit = 1, Drawing = 2, Spooling = 4, Display = 8 };
+
+// The library a header belongs to, or 0 for one of none of them.
+unsigned LibraryOf(const std::string& name, bool angled) {
+    // <QWidget>, <QtCore/…>, <qpa/…>, and Qt's lower-case headers (<qglobal.h>): no standard header begins
+    // with q.
+    if (!name.empty() && (name[0] == 'Q' || (angled && name[0] == 'q'))) return Toolkit;
+    static const std::pair<const char*, Library> prefixes[] = {
+        {"cairo", Drawing},      {"fontconfig/", Drawing}, {"ft2build.h", Drawing}, {"freetype/", Drawing},
+        {"freetype2/", Drawing}, {"cups/", Spooling},      {"X11/", Display},       {"xcb/", Display}};
+    for (const auto& [prefix, library] : prefixes)
+        if (StartsWith(name, prefix)) return library;
+    return 0;
+}
+
+// What each platform folder may include of those libraries: cairo draws, the spooler prints onto cairo's
+// pages, the window backend shows cairo's pixels; nothing else sees any of them.
+unsigned LibrariesOf(const std::string& folder) {
+    if (folder == "platform/cairo") return Drawing;
+    if (folder == "platform/cups") return Drawing | Spooling;
+    if (folder == "platform/qt" || folder == "platform/testing") return Toolkit | Drawing | Display;
+    return 0;
+}
+
+std::string LibraryRule(unsigned library) {
+    switch (library) {
+        case Toolkit:
+            return "a Qt header outside platform/qt";
+        case Drawing:
+            return "a cairo, fontconfig or FreeType header outside the platform's drawing folders";
+        case Spooling:
+            return "a CUPS header outside platform/cups";
+        default:
+            return "a display header outside platform/qt";
+    }
+}
+
+// The C library's headers beyond the standard's that the program may use: the floating-point control
+// word beside <fenv.h>, and for the launcher alone the call that starts the windowed program.
+bool SystemHeaderAllowed(const std::string& file, const std::string& name) {
+    if (name == "fpu_control.h") return true;
+    return file == "app/Launch.cpp" && name == "unistd.h";
 }
 
 // The text with its comments blanked out, line breaks kept, so that a commented-out include is no include.
@@ -241,7 +277,7 @@ std::vector<Violation> CheckFile(const std::string& relative, const std::string&
     std::vector<Violation> found;
     const Layer* self = LayerOfFile(relative);
     if (!self) return found;
-    const bool backend = self->folder == "platform/qt" || self->folder == "platform/testing";
+    const bool backend = LibrariesOf(self->folder) != 0;
     static const std::regex include(R"re(^\s*#\s*include\s*(.*?)\s*$)re");
     static const std::regex delimited(R"re(^(<([^>]*)>|"([^"]*)").*)re");
     std::istringstream in(WithoutComments(text));
@@ -260,18 +296,19 @@ std::vector<Violation> CheckFile(const std::string& relative, const std::string&
         const std::string name = angled ? d[2].str() : d[3].str();
         const std::string shown = angled ? "<" + name + ">" : "\"" + name + "\"";
         auto violation = [&](const std::string& rule) { found.push_back({relative, number, shown, rule}); };
+        // "cairo/Fonts.h" is the platform's folder, <cairo-pdf.h> and <cups/cups.h> the libraries'.
+        const unsigned library = !angled && LayerOfInclude(name) ? 0 : LibraryOf(name, angled);
+        if (library && !(LibrariesOf(self->folder) & library)) {
+            violation(LibraryRule(library));
+            continue;
+        }
         if (angled) {
-            if (BackendHeader(name, angled) && !backend)
-                violation("a backend header outside platform/qt");
-            else if ((self->program || self->prefix == "pm") && !StandardHeaders.count(name) &&
-                     !BackendHeader(name, angled))
+            if ((self->program || self->prefix == "pm") && !library && !StandardHeaders.count(name) &&
+                !SystemHeaderAllowed(relative, name))
                 violation("the program and the face include only the standard library's angled headers");
             continue;
         }
-        if (BackendHeader(name, angled) && !backend) {
-            violation("a backend header outside platform/qt");
-            continue;
-        }
+        if (library) continue;
         const Layer* target = LayerOfInclude(name);
         if (!target) {
             // A header of the same folder, named without its folder.

@@ -1,11 +1,13 @@
 #pragma once
 // The architecture boundary, read from the #include lines of the sources:
-// - outside the Qt backend nothing includes a Qt, cairo, CUPS, fontconfig,
-//   FreeType or X header, since those are in the default include path and the
-//   compiler would not stop it;
+// - each library's headers only where its platform folder is: Qt and X in
+//   platform/qt, CUPS in platform/cups, cairo, fontconfig and FreeType in those
+//   and platform/cairo; they are in the default include path, so the compiler
+//   would not stop it;
 // - the program's own folders include only the platform's face ("pm/…"), the
 //   folders below them and the standard library;
-// - the platform's parts include only the parts below them: face < core < backend.
+// - the platform's parts include only the parts below them:
+//   face < core < cairo < cups < qt < testing.
 
 #include <filesystem>
 #include <string>

@@ -46,6 +46,17 @@ TEST(Boundary, RulesOnIncludeLines) {
         {"platform/core/Fonts.cpp", "#include <ft2build.h>\n", true},
         {"platform/core/Fonts.cpp", "#include \"cairo-ft.h\"\n", true},
         {"platform/core/Windows.cpp", "#include <X11/Xlib.h>\n", true},
+        // Each library in its own platform folders.
+        {"platform/cairo/Fonts.cpp", "#include <QFont>\n", true},
+        {"platform/cairo/Fonts.cpp", "#include <qglobal.h>\n", true},
+        {"platform/cairo/Fonts.cpp", "#include <cups/cups.h>\n", true},
+        {"platform/cairo/Fonts.cpp", "#include <xcb/xcb.h>\n", true},
+        {"platform/cairo/Fonts.cpp", "#include <cairo-ft.h>\n#include <fontconfig/fontconfig.h>\n", false},
+        {"platform/cups/Session.cpp", "#include <cups/cups.h>\n#include <cairo-pdf.h>\n", false},
+        {"platform/cups/Session.cpp", "#include <QLibrary>\n", true},
+        {"platform/core/Printing.cpp", "#include <cairo.h>\n", true},
+        {"platform/core/Printing.cpp", "#include \"cairo/Fonts.h\"\n", true},
+        {"platform/core/Printing.cpp", "#include \"cups/Session.h\"\n", true},
         // The backend itself, the tests and the benchmarks are not bound.
         {"platform/qt/Widgets.cpp", "#include <QWidget>\n#include <cairo.h>\n", false},
         {"tests/e2e/Image.cpp", "#include <cairo.h>\n", false},
@@ -66,6 +77,10 @@ TEST(Boundary, RulesOnIncludeLines) {
         {"app/main.cpp", "#include <gtest/gtest.h>\n", true},
         {"app/main.cpp", "#include <cstdint>\n#include <stdint.h>\n", false},
         {"app/main.cpp", "#include BACKEND_HEADER\n", true},
+        // The C library's floating-point control; the launcher alone execs.
+        {"app/Program.cpp", "#include <fpu_control.h>\n#include <cfenv>\n", false},
+        {"app/Launch.cpp", "#include <unistd.h>\n", false},
+        {"app/Launch.cpp", "#include <QProcess>\n", true},
         // platform/core may use the system's C interfaces, just not the backend's.
         {"platform/core/Profile.cpp",
          "#include <unistd.h>\n#include <sys/stat.h>\n#include \"core/Core.h\"\n", false},
@@ -89,6 +104,12 @@ TEST(Boundary, RulesOnIncludeLines) {
         {"platform/core/Menu.cpp", "#include \"shared/Shared.h\"\n", true},
         {"platform/qt/Widgets.cpp", "#include \"core/Core.h\"\n#include \"pm/win.h\"\n", false},
         {"platform/qt/Widgets.cpp", "#include \"testing/Driver.h\"\n", true},
+        {"platform/qt/Widgets.cpp", "#include \"cairo/CairoDevice.h\"\n#include \"cups/Spooler.h\"\n", false},
+        {"platform/cairo/Fonts.cpp", "#include \"qt/Widgets.h\"\n", true},
+        {"platform/cairo/Fonts.cpp", "#include \"cups/Spooler.h\"\n", true},
+        {"platform/cups/Spooler.cpp", "#include \"cairo/RecordedPage.h\"\n#include \"core/Errors.h\"\n",
+         false},
+        {"platform/cups/Spooler.cpp", "#include \"qt/QtBackend.h\"\n", true},
         {"platform/testing/Driver.cpp", "#include \"qt/Widgets.h\"\n#include <QWidget>\n", false},
         {"platform/testing/Driver.cpp", "#include \"console/Console.h\"\n", true},
         // Comments are not includes.

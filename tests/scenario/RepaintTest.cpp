@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "cairo/CairoDevice.h"
 #include "console/Console.h"
 #include "core/Backend.h"
 #include "core/Windows.h"
-#include "qt/CairoDevice.h"
 #include "qt/QtBackend.h"
 #include "shared/Shared.h"
 #include "testing/ForwardingBackend.h"
@@ -89,13 +89,13 @@ class ShadowBackend final : public platform::testing::ForwardingBackend {
     explicit ShadowBackend(std::unique_ptr<platform::Backend> inner) : ForwardingBackend(std::move(inner)) {}
 
     // The shadow for the client's image as it is now: made anew, white, when the size changed.
-    platform::qt::CairoDevice& Shadow(platform::qt::ClientWidget& client) {
+    platform::cairo::CairoDevice& Shadow(platform::qt::ClientWidget& client) {
         cairo_surface_t* image = client.Device()->Surface();
         const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
         if (!shadow_ || cairo_image_surface_get_width(shadow_->Surface()) != w ||
             cairo_image_surface_get_height(shadow_->Surface()) != h ||
             shadow_->Width() != client.Device()->Width() || shadow_->Height() != client.Device()->Height()) {
-            shadow_ = std::make_unique<platform::qt::CairoDevice>(
+            shadow_ = std::make_unique<platform::cairo::CairoDevice>(
                 cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), client.Device()->Width(),
                 client.Device()->Height(), 1.0);
             shadow_->Erase(CLR_WHITE);
@@ -104,7 +104,7 @@ class ShadowBackend final : public platform::testing::ForwardingBackend {
     }
     // The first shadow copies what the image holds when the backend goes in.
     void StartFrom(platform::qt::ClientWidget& client) {
-        platform::qt::CairoDevice& s = Shadow(client);
+        platform::cairo::CairoDevice& s = Shadow(client);
         client.ReadImage([&](cairo_surface_t* image) {
             cairo_t* cr = cairo_create(s.Surface());
             cairo_set_source_surface(cr, image, 0, 0);
@@ -125,7 +125,7 @@ class ShadowBackend final : public platform::testing::ForwardingBackend {
     }
 
   private:
-    std::unique_ptr<platform::qt::CairoDevice> shadow_;
+    std::unique_ptr<platform::cairo::CairoDevice> shadow_;
     Tee tee_;
 };
 

@@ -10,7 +10,7 @@
 #include "core/Backend.h"
 #include "pm/types.h"
 
-namespace platform::qt {
+namespace platform::cairo {
 
 struct Face {
     cairo_font_face_t* face = nullptr;
@@ -45,4 +45,4 @@ double OutlineAdvance(const Face& face, const std::string& utf8);
 void QueryFontMetrics(const FATTRS& font, FONTMETRICS& out);
 TextMeasure MeasureFontText(const FATTRS& font, const SIZEF& box, const std::string& text);
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace platform::qt {
+namespace platform::cups {
 
 // Makes the CUPS server the platform's spooler.
 void InstallSpooler();
@@ -15,4 +15,4 @@ void InstallSpooler();
 std::string CupsDescription(const std::string& deviceUri, const std::string& makeAndModel,
                             const std::string& name);
 
-}  // namespace platform::qt
+}  // namespace platform::cups

@@ -1,5 +1,5 @@
-// The program's own launcher: a window run goes on in the windowed program, so that what needs no
-// window (help, version, the export) starts without loading Qt at all.
+// The program users start: a window run goes on in the windowed program, so that what needs no window
+// (help, version, the export) starts without loading Qt at all.
 
 #include <unistd.h>
 
@@ -9,14 +9,17 @@
 #include <cstring>
 #include <string>
 
-#include "pm/run.h"
+#include "app/CommandLine.h"
+#include "app/Export.h"
 
 #ifndef VELTRA_WINDOW_PROGRAM
 #error "the build names the windowed program, relative to the launcher's folder"
 #endif
 
-namespace pm {
+namespace {
 
+// In place of this process, the windowed program with the same arguments; returns (1, with a line on
+// standard error) only when it cannot be started.
 int ExecWindowProgram(char** argv) {
     char self[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -31,4 +34,10 @@ int ExecWindowProgram(char** argv) {
     return 1;
 }
 
-}  // namespace pm
+}  // namespace
+
+int main(int argc, char** argv) {
+    int code = 0;
+    if (AnswerWithoutWindow(ReadCommandLine(argc, argv), code)) return code;
+    return ExecWindowProgram(argv);
+}

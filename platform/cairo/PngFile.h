@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace platform::qt {
+namespace platform::cairo {
 
 // Writes all of data to the file descriptor (retrying short writes); false when the file takes no more.
 bool WriteAll(int fd, const unsigned char* data, std::size_t size);
@@ -15,4 +15,4 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size);
 // Writes an RGB24 image surface to the file descriptor as an 8-bit RGB PNG; false on any failure.
 bool WritePng(int fd, cairo_surface_t* image);
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

@@ -1,13 +1,13 @@
-#include "qt/CairoDevice.h"
+#include "cairo/CairoDevice.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "cairo/Fonts.h"
 #include "core/CodePage437.h"
-#include "qt/Fonts.h"
 
-namespace platform::qt {
+namespace platform::cairo {
 namespace {
 
 void SetColor(cairo_t* cr, LONG color, bool background) {
@@ -206,4 +206,4 @@ void CairoDevice::OutlineText(cairo_t* cr, const TextRun& run) {
     cairo_show_text(cr, utf8.c_str());
 }
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

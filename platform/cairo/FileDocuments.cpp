@@ -1,4 +1,4 @@
-#include "qt/FileDocuments.h"
+#include "cairo/FileDocuments.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
@@ -12,14 +12,14 @@
 #include <cstring>
 #include <string>
 
+#include "cairo/CairoDevice.h"
+#include "cairo/PngFile.h"
+#include "cairo/RecordedPage.h"
 #include "core/Errors.h"
 #include "pm/dev.h"
 #include "pm/gpi.h"
-#include "qt/CairoDevice.h"
-#include "qt/PngFile.h"
-#include "qt/RecordedPage.h"
 
-namespace platform::qt {
+namespace platform::cairo {
 namespace {
 
 constexpr double PointsPerUnit = 72.0 / 96.0;
@@ -164,4 +164,4 @@ bool FileDocuments::End(Device* device) {
 
 void FileDocuments::Abort(Device* device) { open_.erase(device); }
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

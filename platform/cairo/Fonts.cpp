@@ -1,4 +1,4 @@
-#include "qt/Fonts.h"
+#include "cairo/Fonts.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
@@ -8,12 +8,12 @@
 #include <map>
 #include <memory>
 
+#include "cairo/FontMatches.h"
 #include "core/CodePage437.h"
 #include "core/Device.h"
 #include "pm/gpi.h"
-#include "qt/FontMatches.h"
 
-namespace platform::qt {
+namespace platform::cairo {
 namespace {
 
 constexpr double kReferenceSize = 1000.0;
@@ -146,4 +146,4 @@ TextMeasure MeasureFontText(const FATTRS& font, const SIZEF& box, const std::str
     return m;
 }
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

@@ -6,7 +6,7 @@
 
 #include "core/Device.h"
 
-namespace platform::qt {
+namespace platform::cairo {
 
 class CairoDevice : public Device {
   public:
@@ -37,4 +37,4 @@ class CairoDevice : public Device {
     double width_, height_, scale_;
 };
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

@@ -1,4 +1,4 @@
-#include "qt/Spooler.h"
+#include "cups/Spooler.h"
 
 #include <cairo-pdf.h>
 #include <cups/cups.h>
@@ -22,15 +22,19 @@
 #include <optional>
 #include <vector>
 
+#include "cairo/CairoDevice.h"
+#include "cairo/RecordedPage.h"
 #include "core/Backend.h"
 #include "core/Errors.h"
 #include "core/Printing.h"
 #include "pm/dev.h"
-#include "qt/CairoDevice.h"
-#include "qt/RecordedPage.h"
 
-namespace platform::qt {
+namespace platform::cups {
 namespace {
+
+using cairo::LayOnto;
+using cairo::Margins;
+using cairo::RecordedPage;
 
 using Clock = std::chrono::steady_clock;
 
@@ -596,4 +600,4 @@ std::string CupsDescription(const std::string& deviceUri, const std::string& mak
     return field(deviceUri) + ";CUPS" + (model.empty() ? "" : "." + model) + ";" + name + ";;";
 }
 
-}  // namespace platform::qt
+}  // namespace platform::cups

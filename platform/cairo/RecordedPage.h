@@ -4,10 +4,10 @@
 
 #include <cairo.h>
 
+#include "cairo/CairoDevice.h"
 #include "core/Device.h"
-#include "qt/CairoDevice.h"
 
-namespace platform::qt {
+namespace platform::cairo {
 
 // The page: the erase that begins it is the sheet's colour, not part of the drawing, so the
 // recording's ink is the drawing alone. scale: recording units per device unit.
@@ -41,4 +41,4 @@ cairo_matrix_t Placement(cairo_surface_t* recording, double pageW, double pageH,
 void LayOnto(cairo_surface_t* sheet, double sheetScale, RecordedPage& page, double pageW, double pageH,
              Margins margins);
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

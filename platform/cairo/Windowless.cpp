@@ -3,14 +3,14 @@
 
 #include <memory>
 
+#include "cairo/FileDocuments.h"
+#include "cairo/Fonts.h"
 #include "core/Backend.h"
 #include "core/Core.h"
 #include "pm/run.h"
 #include "pm/win.h"
-#include "qt/FileDocuments.h"
-#include "qt/Fonts.h"
 
-namespace platform::qt {
+namespace platform::cairo {
 namespace {
 
 class WindowlessBackend final : public WindowlessBase {
@@ -42,12 +42,12 @@ class WindowlessBackend final : public WindowlessBase {
 };
 
 }  // namespace
-}  // namespace platform::qt
+}  // namespace platform::cairo
 
 namespace pm {
 
 int RunWithoutWindows(void (*programMain)()) {
-    platform::SetBackend(std::make_unique<platform::qt::WindowlessBackend>());
+    platform::SetBackend(std::make_unique<platform::cairo::WindowlessBackend>());
     return platform::core::RunToExit(programMain);
 }
 

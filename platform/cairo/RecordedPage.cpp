@@ -1,8 +1,8 @@
-#include "qt/RecordedPage.h"
+#include "cairo/RecordedPage.h"
 
 #include <algorithm>
 
-namespace platform::qt {
+namespace platform::cairo {
 namespace {
 
 // A recording that holds whatever the drawing reaches. Bounded, since cairo 1.16 leaks a copy of an
@@ -58,4 +58,4 @@ void LayOnto(cairo_surface_t* sheet, double sheetScale, RecordedPage& page, doub
     cairo_destroy(cr);
 }
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

@@ -8,7 +8,7 @@
 
 #include "core/Backend.h"
 
-namespace platform::qt {
+namespace platform::cairo {
 
 class FileDocuments {
   public:
@@ -25,4 +25,4 @@ class FileDocuments {
     std::map<Device*, std::unique_ptr<Open>> open_;
 };
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

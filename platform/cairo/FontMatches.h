@@ -8,10 +8,10 @@
 
 #include <string>
 
-namespace platform::qt {
+namespace platform::cairo {
 
 // What FcFontMatch gives for the pattern that family and weight make after substitution (extra
 // settings added by the caller through prepare); the caller destroys it. Null when nothing matches.
 FcPattern* MatchFont(const std::string& family, int weight, void (*prepare)(FcPattern*));
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

@@ -1,4 +1,4 @@
-#include "qt/PngFile.h"
+#include "cairo/PngFile.h"
 
 #include <unistd.h>
 #include <zlib.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace platform::qt {
+namespace platform::cairo {
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -102,4 +102,4 @@ bool WritePng(int fd, cairo_surface_t* image) {
     return ok && WriteChunk(fd, "IEND", nullptr, 0);
 }
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

@@ -1,4 +1,4 @@
-#include "qt/FontMatches.h"
+#include "cairo/FontMatches.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <sstream>
 #include <vector>
 
-namespace platform::qt {
+namespace platform::cairo {
 namespace {
 
 constexpr const char* Header = "veltra font matches 1";
@@ -185,4 +185,4 @@ FcPattern* MatchFont(const std::string& family, int weight, void (*prepare)(FcPa
     return match;
 }
 
-}  // namespace platform::qt
+}  // namespace platform::cairo

@@ -7,15 +7,6 @@ namespace {
 
 constexpr long double Log10E = 0.43429448190325182767L;
 
-// x truncated toward zero, |x| < 2^31. Where the processor has SSE3 this is one fisttp; without it the x87
-// rounding mode is switched to truncation and back around the store, which stalls the pipeline every call.
-#if defined(__x86_64__) || defined(__i386__)
-#define CLONED_FOR_SSE3 __attribute__((target_clones("sse3", "default")))
-#else
-#define CLONED_FOR_SSE3
-#endif
-CLONED_FOR_SSE3 std::int32_t TruncateInRange(long double x) { return static_cast<std::int32_t>(x); }
-
 // base^k for k >= 0. k is 32-bit so that |-32768| exists. The base is squared only while a higher bit of k
 // remains, so it does not overflow for nothing.
 long double SquaringPower(long double base, std::int32_t k) {
@@ -84,7 +75,7 @@ std::int16_t DecimalExponent(long double x) {
 std::int32_t TruncToInt(long double x) {
     // Tested before converting: the conversion of a value out of range is undefined. NaN fails both tests.
     if (!(x > -2147483649.0L && x < 2147483648.0L)) return std::numeric_limits<std::int32_t>::min();
-    return TruncateInRange(x);
+    return static_cast<std::int32_t>(x);
 }
 
 std::int32_t RoundToInt(long double x) { return x > 0.0L ? TruncToInt(x + 0.5L) : TruncToInt(x - 0.5L); }

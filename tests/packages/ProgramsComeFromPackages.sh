@@ -1,25 +1,34 @@
 #!/usr/bin/env bash
-# Fails when a program that the tests start would be missing on a fresh machine:
-# each must come from a package that tools/setup installs, that is, one listed
-# in tools/packages.txt.
+# Fails when a program that the build or the tests start would be missing on a fresh machine:
+# what the build of the package starts must come from a package of the build's list (tools/setup
+# alone installs it), what the tests start from one of either list (tools/setup test).
 set -u
-list=$1
+build_list=$1 test_list=$2
 
+# What the build of the program and of its package starts.
+build_programs=(
+  sh cat cmake make c++ pkg-config cpack rsvg-convert gzip dpkg dpkg-shlibdeps file readelf objcopy strip git
+)
 # What the real-window, print, install, spawner and benchmark runs start.
-programs=(
-  sh cat sleep
+test_programs=(
+  sleep
   Xvfb openbox xdotool xprop xwininfo import
   cupsd lpadmin lpstat cupsenable cupsaccept cupsdisable cupsreject cancel ipptool
   pdftotext pdfinfo pdftoppm
   hyperfine
-  cpack rsvg-convert dpkg-deb dpkg dpkg-shlibdeps desktop-file-validate appstreamcli identify
+  dpkg-deb desktop-file-validate appstreamcli identify lintian man groff
   mount umount gnuplot
   /usr/bin/python3
   weston
-  clang-format git
+  clang-format
 )
 
-mapfile -t listed < <(grep -vE '^[[:space:]]*(#|$)' "$list" | sed 's/[[:space:]]//g; s/:.*//')
+listed=()
+read_lists() {
+  mapfile -t listed < <(grep -hvE '^[[:space:]]*(#|$)' "$@" | sed 's/[[:space:]]//g; s/:.*//')
+  brought=()
+  lists_read="$*"
+}
 is_listed() {
   local p
   for p in "${listed[@]}"; do [ "$p" = "$1" ] && return 0; done
@@ -57,28 +66,36 @@ brought_by_listed() {
 }
 
 failed=0
-for prog in "${programs[@]}"; do
-  if ! path=$(command -v "$prog"); then
-    echo "$prog: not installed (no listed package provides it)"
-    failed=1
-    continue
-  fi
-  real=$(readlink -f "$path")
-  mapfile -t pkgs < <(owners "$real")
-  if [ ${#pkgs[@]} -eq 0 ] || [ -z "${pkgs[0]}" ]; then
-    echo "$prog: $real belongs to no Debian package"
-    failed=1
-    continue
-  fi
-  ok=0
-  for p in "${pkgs[@]}"; do is_listed "$p" && ok=1; done
-  if [ $ok -eq 0 ]; then
-    for p in "${pkgs[@]}"; do brought_by_listed "$p" && ok=1; done
-  fi
-  if [ $ok -eq 0 ]; then
-    echo "$prog: $real comes from ${pkgs[*]}, which $list does not list"
-    failed=1
-  fi
-done
-[ $failed -eq 0 ] && echo "all ${#programs[@]} programs come from listed packages"
+check() {
+  local prog path real ok p pkgs
+  for prog in "$@"; do
+    if ! path=$(command -v "$prog"); then
+      echo "$prog: not installed (no listed package provides it)"
+      failed=1
+      continue
+    fi
+    real=$(readlink -f "$path")
+    mapfile -t pkgs < <(owners "$real")
+    if [ ${#pkgs[@]} -eq 0 ] || [ -z "${pkgs[0]}" ]; then
+      echo "$prog: $real belongs to no Debian package"
+      failed=1
+      continue
+    fi
+    ok=0
+    for p in "${pkgs[@]}"; do is_listed "$p" && ok=1; done
+    if [ $ok -eq 0 ]; then
+      for p in "${pkgs[@]}"; do brought_by_listed "$p" && ok=1; done
+    fi
+    if [ $ok -eq 0 ]; then
+      echo "$prog: $real comes from ${pkgs[*]}, which $lists_read do not list"
+      failed=1
+    fi
+  done
+}
+
+read_lists "$build_list"
+check "${build_programs[@]}"
+read_lists "$build_list" "$test_list"
+check "${test_programs[@]}"
+[ $failed -eq 0 ] && echo "all ${#build_programs[@]} build programs come from $(basename "$build_list"), all ${#test_programs[@]} test programs from it or $(basename "$test_list")"
 exit $failed

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# CPack's .deb: its dependencies come from the binary and name the fonts and Qt's platform
-# plugins; unpacked into a scratch root, its program starts under Xvfb with the package's icon,
-# and a blank line at the temperature prompt ends it with 0.
+# CPack's .deb: lintian finds no error and no warning in it; its dependencies come from the binary
+# and name the fonts and Qt's platform plugins; made again it is the same file, its time stamps are
+# the source's and no path of the build is in it; unpacked into a scratch root, its manual page
+# renders, and its program starts under Xvfb with the package's icon, and a blank line at the
+# temperature prompt ends it with 0.
 set -euo pipefail
 build=$1 id=$2 version=$3
 source "$(dirname "$0")/Installed.sh"
@@ -21,6 +23,17 @@ debs=("$scratch"/out/*.deb)
 deb=${debs[0]}
 [ "$(dpkg-deb -f "$deb" Package)" = veltra ] || { echo "package name: $(dpkg-deb -f "$deb" Package)"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "package version: $(dpkg-deb -f "$deb" Version)"; exit 1; }
+# Lintian's own notes (such as running as root) are neither errors nor warnings.
+findings=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+[ -z "$findings" ] || { echo "lintian:"; echo "$findings"; exit 1; }
+
+# A second package, made a second later, is the same file; every member carries the same time.
+sleep 1
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/again" >"$scratch/cpack-again.log" 2>&1 ||
+  { cat "$scratch/cpack-again.log"; exit 1; }
+cmp "$deb" "$scratch/again/$(basename "$deb")" || { echo "a second cpack made another package"; exit 1; }
+times=$(dpkg-deb --fsys-tarfile "$deb" | tar -t --full-time -v | awk '{print $4, $5}' | sort -u)
+[ "$(wc -l <<<"$times")" = 1 ] || { echo "the package's files carry different times:"; echo "$times"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 # The package names alone, one a line.
 names=$(sed 's/([^)]*)//g; s/,/\n/g; s/ //g' <<<"$depends")
@@ -34,6 +47,14 @@ mkdir "$scratch/root"
 dpkg -x "$deb" "$scratch/root"
 expect_files "$scratch/root"
 expect_valid "$scratch/root"
+source=$(cd "$(dirname "$0")/../.." && pwd)
+for folder in "$source" "$(cd "$build" && pwd)"; do
+  if grep -rlF "$folder" "$scratch/root"; then echo "the files above hold the path $folder"; exit 1; fi
+done
+[ "$(zcat "$scratch/root/usr/share/doc/veltra/changelog.gz" | head -n1)" = "veltra ($version) unstable; urgency=medium" ] ||
+  { echo "the changelog does not begin with $version"; exit 1; }
+says=$(MANWIDTH=80 man --warnings -l "$scratch/root/usr/share/man/man1/veltra.1.gz" 2>&1 >/dev/null)
+[ -z "$says" ] || { echo "man -l of the packaged page:"; echo "$says"; exit 1; }
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 pids+=($!)

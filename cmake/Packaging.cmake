@@ -90,5 +90,6 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 # Time stamps in the package are SOURCE_DATE_EPOCH's, else the last commit's, else the changelog's;
 # found when cpack runs, so a package made later from the same commit is the same file.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageTime.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageModes.cmake)
 set(CPACK_VELTRA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(CPack)

@@ -27,9 +27,10 @@ deb=${debs[0]}
 findings=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EW]: ' || true)
 [ -z "$findings" ] || { echo "lintian:"; echo "$findings"; exit 1; }
 
-# A second package, made a second later, is the same file; every member carries the same time.
+# A second package, made a second later by someone whose umask lets the group write, is the same
+# file; every member carries the same time.
 sleep 1
-cpack --config "$build/CPackConfig.cmake" -B "$scratch/again" >"$scratch/cpack-again.log" 2>&1 ||
+(umask 002 && cpack --config "$build/CPackConfig.cmake" -B "$scratch/again" >"$scratch/cpack-again.log" 2>&1) ||
   { cat "$scratch/cpack-again.log"; exit 1; }
 cmp "$deb" "$scratch/again/$(basename "$deb")" || { echo "a second cpack made another package"; exit 1; }
 times=$(dpkg-deb --fsys-tarfile "$deb" | tar -t --full-time -v | awk '{print $4, $5}' | sort -u)

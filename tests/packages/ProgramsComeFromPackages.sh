@@ -7,7 +7,7 @@ build_list=$1 test_list=$2
 
 # What the build of the program and of its package starts.
 build_programs=(
-  sh cat cmake make c++ pkg-config cpack rsvg-convert gzip dpkg dpkg-shlibdeps file readelf objcopy strip git
+  sh cat cmake make c++ pkg-config cpack rsvg-convert gzip dpkg dpkg-shlibdeps file readelf objcopy strip perl git
 )
 # What the real-window, print, install, spawner and benchmark runs start.
 test_programs=(

@@ -26,7 +26,7 @@ endforeach()
 add_custom_target(veltra_icons ALL DEPENDS ${icons})
 
 install(TARGETS veltra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS veltra-window RUNTIME DESTINATION ${VELTRA_WINDOW_DIR})
+install(TARGETS veltra-window veltra-export RUNTIME DESTINATION ${VELTRA_WINDOW_DIR})
 install(FILES ${made}/${VELTRA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${made}/${VELTRA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${packaging}/veltra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps

@@ -4,7 +4,7 @@
 # Exactly the program, its launcher, metadata and icons, under usr/ of the root $1.
 expect_files() {
   local want got
-  want=$(printf '%s\n' usr/bin/veltra usr/libexec/veltra/veltra-window "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
+  want=$(printf '%s\n' usr/bin/veltra usr/libexec/veltra/veltra-export usr/libexec/veltra/veltra-window "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$id.svg" "usr/share/icons/hicolor/48x48/apps/$id.png" \
     "usr/share/icons/hicolor/128x128/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" | sort)
   got=$(cd "$1" && find . -type f -o -type l | sed 's|^\./||' | sort)

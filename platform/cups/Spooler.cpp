@@ -27,6 +27,7 @@
 #include "core/Backend.h"
 #include "core/Errors.h"
 #include "core/Printing.h"
+#include "cups/CupsLibrary.h"
 #include "pm/dev.h"
 
 namespace platform::cups {
@@ -49,8 +50,8 @@ constexpr double PollSeconds = 0.1;
 constexpr double PointsPerUnit = 72.0 / 96.0;
 double PointsFromHundredthsMm(int v) { return v / 2540.0 * 72.0; }
 
-bool Answered(ipp_t* response) {
-    return response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+bool Answered(const CupsLibrary& cups, ipp_t* response) {
+    return response && cups.ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
 // SIGPIPE from a server that went away is held back while we talk to it and dropped afterwards.
@@ -130,10 +131,10 @@ class Cutoff {
 // the same print fails at once.
 class Print {
   public:
-    Print() : deadline_(Clock::now() + PrintBudget) {}
+    explicit Print(const CupsLibrary& library) : cups(library), deadline_(Clock::now() + PrintBudget) {}
     ~Print() {
         cutoff_.reset();
-        if (http_) httpClose(http_);
+        if (http_) cups.httpClose(http_);
     }
     Print(const Print&) = delete;
     Print& operator=(const Print&) = delete;
@@ -144,32 +145,32 @@ class Print {
         if (http_) return http_;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
         if (left <= 0) return Fail(PMERR_SPL_SPOOLER_NO_ANSWER), nullptr;
-        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             static_cast<int>(left), nullptr);
+        http_ = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                                  cups.cupsEncryption(), 1, static_cast<int>(left), nullptr);
         if (!http_)
             return Fail(Late() ? PMERR_SPL_SPOOLER_NO_ANSWER : PMERR_SPL_SPOOLER_NOT_RUNNING), nullptr;
-        httpSetTimeout(http_, PollSeconds, &Print::KeepWaiting, this);
+        cups.httpSetTimeout(http_, PollSeconds, &Print::KeepWaiting, this);
         cutoff_.emplace(deadline_);
         Watch();
         return http_;
     }
 
     // The socket the cutoff shuts down: libcups opens another when the server closed the last.
-    void Watch() const { cutFd = http_ ? httpGetFd(http_) : -1; }
+    void Watch() const { cutFd = http_ ? cups.httpGetFd(http_) : -1; }
 
     // Sends the request (taking it) and returns the answer, whatever its status; null when none
     // came in time, the cause noted.
     ipp_t* Ask(ipp_t* request, const char* resource) {
         http_t* http = Http();
         if (!http) {
-            ippDelete(request);
+            cups.ippDelete(request);
             return nullptr;
         }
         PipeGuard guard;
         Watch();
-        ipp_t* response = cupsDoRequest(http, request, resource);
+        ipp_t* response = cups.cupsDoRequest(http, request, resource);
         if (!response || timedOut_) {
-            ippDelete(response);
+            cups.ippDelete(response);
             Lost();
             return nullptr;
         }
@@ -180,7 +181,7 @@ class Print {
     void Lost() {
         if (timedOut_ || Late())
             Fail(PMERR_SPL_SPOOLER_NO_ANSWER);
-        else if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        else if (cups.cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
             Fail(PMERR_SPL_SPOOLER_NOT_RUNNING);
         else
             Fail(PMERR_SPL_CONNECTION_LOST);
@@ -197,6 +198,7 @@ class Print {
         int left = 0, right = 0, top = 0, bottom = 0;  // its margins
     };
     std::map<std::string, QueueInfo> queues;
+    const CupsLibrary& cups;
 
   private:
     void Fail(ULONG code) {
@@ -237,40 +239,40 @@ bool PlausibleQueueName(const std::string& name) {
     return true;
 }
 
-std::string PrinterUri(const std::string& queue) {
+std::string PrinterUri(const CupsLibrary& cups, const std::string& queue) {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", queue.c_str());
+    cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups.ippPort(),
+                          "/printers/%s", queue.c_str());
     return uri;
 }
 
-std::string Text(ipp_t* response, const char* attr) {
-    ipp_attribute_t* a = ippFindAttribute(response, attr, IPP_TAG_ZERO);
-    const char* s = a ? ippGetString(a, 0, nullptr) : nullptr;
+std::string Text(const CupsLibrary& cups, ipp_t* response, const char* attr) {
+    ipp_attribute_t* a = cups.ippFindAttribute(response, attr, IPP_TAG_ZERO);
+    const char* s = a ? cups.ippGetString(a, 0, nullptr) : nullptr;
     return s ? s : "";
 }
 
-int Integer(ipp_t* collection, const char* attr) {
-    ipp_attribute_t* a = collection ? ippFindAttribute(collection, attr, IPP_TAG_INTEGER) : nullptr;
-    return a ? ippGetInteger(a, 0) : 0;
+int Integer(const CupsLibrary& cups, ipp_t* collection, const char* attr) {
+    ipp_attribute_t* a = collection ? cups.ippFindAttribute(collection, attr, IPP_TAG_INTEGER) : nullptr;
+    return a ? cups.ippGetInteger(a, 0) : 0;
 }
 
 // The default media: its size and margins from media-col-default, else the size its name states.
-void ReadMedia(ipp_t* response, Print::QueueInfo& info) {
-    info.media = Text(response, "media-default");
-    ipp_attribute_t* col = ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
-    ipp_t* media = col ? ippGetCollection(col, 0) : nullptr;
+void ReadMedia(const CupsLibrary& cups, ipp_t* response, Print::QueueInfo& info) {
+    info.media = Text(cups, response, "media-default");
+    ipp_attribute_t* col = cups.ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
+    ipp_t* media = col ? cups.ippGetCollection(col, 0) : nullptr;
     ipp_attribute_t* sizeAttr =
-        media ? ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
-    ipp_t* size = sizeAttr ? ippGetCollection(sizeAttr, 0) : nullptr;
-    info.width = Integer(size, "x-dimension");
-    info.length = Integer(size, "y-dimension");
-    info.left = Integer(media, "media-left-margin");
-    info.right = Integer(media, "media-right-margin");
-    info.top = Integer(media, "media-top-margin");
-    info.bottom = Integer(media, "media-bottom-margin");
+        media ? cups.ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+    ipp_t* size = sizeAttr ? cups.ippGetCollection(sizeAttr, 0) : nullptr;
+    info.width = Integer(cups, size, "x-dimension");
+    info.length = Integer(cups, size, "y-dimension");
+    info.left = Integer(cups, media, "media-left-margin");
+    info.right = Integer(cups, media, "media-right-margin");
+    info.top = Integer(cups, media, "media-top-margin");
+    info.bottom = Integer(cups, media, "media-bottom-margin");
     if (info.width <= 0 || info.length <= 0) {
-        pwg_media_t* pwg = info.media.empty() ? nullptr : pwgMediaForPWG(info.media.c_str());
+        pwg_media_t* pwg = info.media.empty() ? nullptr : cups.pwgMediaForPWG(info.media.c_str());
         info.width = pwg ? pwg->width : 0;
         info.length = pwg ? pwg->length : 0;
         info.left = info.right = info.top = info.bottom = 0;
@@ -283,21 +285,22 @@ const char* const QueueAttributes[] = {
     "printer-name",  "device-uri",        "printer-make-and-model",   "printer-uri-supported",
     "media-default", "media-col-default", "printer-is-accepting-jobs"};
 
-void AskForQueueAttributes(ipp_t* request) {
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(QueueAttributes)), nullptr, QueueAttributes);
+void AskForQueueAttributes(const CupsLibrary& cups, ipp_t* request) {
+    cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                       static_cast<int>(std::size(QueueAttributes)), nullptr, QueueAttributes);
 }
 
 // Keeps what an answer tells of a queue; false when it names none.
-bool ReadQueue(ipp_t* response, const std::string& uri, Print::QueueInfo& info) {
-    info.name = Text(response, "printer-name");
-    info.deviceUri = Text(response, "device-uri");
-    info.makeAndModel = Text(response, "printer-make-and-model");
-    info.printerUri = Text(response, "printer-uri-supported");
-    if (info.printerUri.empty()) info.printerUri = uri.empty() ? PrinterUri(info.name) : uri;
-    ipp_attribute_t* accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    info.accepting = !accepting || ippGetBoolean(accepting, 0);
-    ReadMedia(response, info);
+bool ReadQueue(const CupsLibrary& cups, ipp_t* response, const std::string& uri, Print::QueueInfo& info) {
+    info.name = Text(cups, response, "printer-name");
+    info.deviceUri = Text(cups, response, "device-uri");
+    info.makeAndModel = Text(cups, response, "printer-make-and-model");
+    info.printerUri = Text(cups, response, "printer-uri-supported");
+    if (info.printerUri.empty()) info.printerUri = uri.empty() ? PrinterUri(cups, info.name) : uri;
+    ipp_attribute_t* accepting =
+        cups.ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    info.accepting = !accepting || cups.ippGetBoolean(accepting, 0);
+    ReadMedia(cups, response, info);
     info.found = !info.name.empty();
     return info.found;
 }
@@ -305,23 +308,24 @@ bool ReadQueue(ipp_t* response, const std::string& uri, Print::QueueInfo& info) 
 // What the print knows of a queue, asked of the server once per print: null when it has no such
 // queue or did not answer (then the cause is noted).
 const Print::QueueInfo* Queue(Print& print, const std::string& queue) {
+    const CupsLibrary& cups = print.cups;
     auto known = print.queues.find(queue);
     if (known != print.queues.end()) return known->second.found ? &known->second : nullptr;
     Print::QueueInfo& info = print.queues[queue];
     if (!PlausibleQueueName(queue)) return nullptr;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    std::string uri = PrinterUri(queue);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    AskForQueueAttributes(request);
+    ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    std::string uri = PrinterUri(cups, queue);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    AskForQueueAttributes(cups, request);
     ipp_t* response = print.Ask(request, "/");
-    if (!Answered(response)) {
+    if (!Answered(cups, response)) {
         // An answer that says no: there is no such queue. No answer: the cause is noted already.
         if (!response) print.queues.erase(queue);
-        ippDelete(response);
+        cups.ippDelete(response);
         return nullptr;
     }
-    bool found = ReadQueue(response, uri, info);
-    ippDelete(response);
+    bool found = ReadQueue(cups, response, uri, info);
+    cups.ippDelete(response);
     return found ? &info : nullptr;
 }
 
@@ -411,7 +415,7 @@ class CupsSpooler final : public Spooler {
     std::string OpenQueue(const DevOpenRequest& request) override {
         std::string queue = StandardQueue(request);
         if (queue.empty()) return {};
-        const Print::QueueInfo* info = Queue(Current(), queue);
+        const Print::QueueInfo* info = Find(queue);
         if (!info) NoteError(PMERR_SPL_QUEUE_NOT_FOUND, "The printer " + queue + " does not exist.");
         return info ? info->name : std::string();
     }
@@ -419,25 +423,28 @@ class CupsSpooler final : public Spooler {
     std::string DefaultQueue() override {
         std::string user = UserDefault();
         if (!user.empty()) return user;
+        Print* print = Current();
+        if (!print) return {};
+        const CupsLibrary& cups = print->cups;
         // The default queue's answer is all the print will need to know of it.
-        ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-        AskForQueueAttributes(request);
-        Print& print = Current();
-        ipp_t* response = print.Ask(request, "/");
+        ipp_t* request = cups.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+        AskForQueueAttributes(cups, request);
+        ipp_t* response = print->Ask(request, "/");
         Print::QueueInfo info;
-        std::string name = Answered(response) && ReadQueue(response, "", info) ? info.name : std::string();
-        ippDelete(response);
-        if (!name.empty()) print.queues[name] = info;
+        std::string name =
+            Answered(cups, response) && ReadQueue(cups, response, "", info) ? info.name : std::string();
+        cups.ippDelete(response);
+        if (!name.empty()) print->queues[name] = info;
         return name;
     }
 
     std::string QueueDescription(const std::string& queue) override {
-        const Print::QueueInfo* info = Queue(Current(), queue);
+        const Print::QueueInfo* info = Find(queue);
         return info ? CupsDescription(info->deviceUri, info->makeAndModel, info->name) : std::string();
     }
 
     Device* StartDocument(const std::string& queue, const std::string& title) override {
-        const Print::QueueInfo* info = Queue(Current(), queue);
+        const Print::QueueInfo* info = Find(queue);
         if (!info) {
             NoteError(PMERR_SPL_QUEUE_NOT_FOUND, "The printer " + queue + " does not exist.");
             return nullptr;
@@ -481,7 +488,8 @@ class CupsSpooler final : public Spooler {
         if (it == documents_.end()) return false;
         std::unique_ptr<Document> doc = std::move(it->second);
         documents_.erase(it);
-        bool ok = WriteSheet(*doc) && Submit(*doc);
+        Print* print = nullptr;
+        bool ok = WriteSheet(*doc) && (print = Current()) && Submit(*print, *doc);
         ::unlink(doc->path.c_str());
         return ok;
     }
@@ -496,9 +504,18 @@ class CupsSpooler final : public Spooler {
     void EndPrint() override { print_.reset(); }
 
   private:
-    Print& Current() {
-        if (!print_) print_ = std::make_unique<Print>();
-        return *print_;
+    // The print's exchange with the server, begun by its first need of CUPS; null (the cause noted) when
+    // libcups cannot be had.
+    Print* Current() {
+        if (print_) return print_.get();
+        const CupsLibrary* cups = LoadCups();
+        if (cups) print_ = std::make_unique<Print>(*cups);
+        return print_.get();
+    }
+
+    const Print::QueueInfo* Find(const std::string& queue) {
+        Print* print = Current();
+        return print ? Queue(*print, queue) : nullptr;
     }
 
     static void Discard(Document& doc) {
@@ -511,8 +528,8 @@ class CupsSpooler final : public Spooler {
     // Sends the document to its queue as one Print-Job on the print's connection. CUPS makes the job
     // only once the whole document has arrived, so a document not sent whole leaves no job; once it
     // has been sent whole it counts as handed over, answered or not, unless the answer refuses it.
-    bool Submit(Document& doc) {
-        Print& print = Current();
+    bool Submit(Print& print, Document& doc) {
+        const CupsLibrary& cups = print.cups;
         int fd = ::open(doc.path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
         if (fd < 0 || ::fstat(fd, &st) != 0) {
@@ -527,49 +544,51 @@ class CupsSpooler final : public Spooler {
         }
         char resource[HTTP_MAX_URI] = "/", scheme[32], user[256], host[256];
         int port = 0;
-        httpSeparateURI(HTTP_URI_CODING_ALL, doc.info.printerUri.c_str(), scheme, sizeof scheme, user,
-                        sizeof user, host, sizeof host, &port, resource, sizeof resource);
-        ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                     doc.info.printerUri.c_str());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, doc.title.c_str());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-                     "application/pdf");
-        ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
+        cups.httpSeparateURI(HTTP_URI_CODING_ALL, doc.info.printerUri.c_str(), scheme, sizeof scheme, user,
+                             sizeof user, host, sizeof host, &port, resource, sizeof resource);
+        ipp_t* request = cups.ippNewRequest(IPP_OP_PRINT_JOB);
+        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                          doc.info.printerUri.c_str());
+        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                          cups.cupsUser());
+        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, doc.title.c_str());
+        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                          "application/pdf");
+        cups.ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
         if (!doc.info.media.empty())
-            ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, doc.info.media.c_str());
+            cups.ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr,
+                              doc.info.media.c_str());
 
         PipeGuard guard;
         print.Watch();
         // The length is the whole body's: the request's attributes and the document after them.
-        std::size_t length = ippLength(request) + static_cast<std::size_t>(st.st_size);
-        bool whole = cupsSendRequest(http, request, resource, length) == HTTP_STATUS_CONTINUE;
-        ippDelete(request);
+        std::size_t length = cups.ippLength(request) + static_cast<std::size_t>(st.st_size);
+        bool whole = cups.cupsSendRequest(http, request, resource, length) == HTTP_STATUS_CONTINUE;
+        cups.ippDelete(request);
         std::vector<char> buffer(65536);
         for (off_t sent = 0; whole && sent < st.st_size;) {
             ssize_t n = ::pread(fd, buffer.data(), buffer.size(), sent);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0 || print.Late() ||
-                cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) !=
+                cups.cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) !=
                     HTTP_STATUS_CONTINUE)
                 whole = false;
             sent += n > 0 ? n : 0;
         }
         ::close(fd);
-        whole = whole && httpFlushWrite(http) >= 0 && !print.TimedOut();
+        whole = whole && cups.httpFlushWrite(http) >= 0 && !print.TimedOut();
         if (!whole) {
             print.Lost();
             return false;
         }
-        ipp_t* response = cupsGetResponse(http, resource);
+        ipp_t* response = cups.cupsGetResponse(http, resource);
         if (!response || print.TimedOut()) {
             // Handed over; whatever the spooler does with it now is its own.
-            ippDelete(response);
+            cups.ippDelete(response);
             return true;
         }
-        ipp_status_t status = ippGetStatusCode(response);
-        ippDelete(response);
+        ipp_status_t status = cups.ippGetStatusCode(response);
+        cups.ippDelete(response);
         if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) return true;
         if (status == IPP_STATUS_ERROR_NOT_FOUND)
             NoteError(PMERR_SPL_QUEUE_NOT_FOUND, "The printer " + doc.queue + " does not exist.");
@@ -577,7 +596,7 @@ class CupsSpooler final : public Spooler {
             NoteError(PMERR_SPL_QUEUE_NOT_ACCEPTING, "The printer " + doc.queue + " does not accept jobs.");
         else
             NoteError(PMERR_SPL_JOB_REFUSED,
-                      "The printer " + doc.queue + " refused the job: " + ippErrorString(status) + ".");
+                      "The printer " + doc.queue + " refused the job: " + cups.ippErrorString(status) + ".");
         return false;
     }
 

@@ -24,7 +24,9 @@
 
 #include "cairo/CairoDevice.h"
 #include "cairo/RecordedPage.h"
+#include "cairo/TemporaryFile.h"
 #include "core/Backend.h"
+#include "core/Environment.h"
 #include "core/Errors.h"
 #include "core/Printing.h"
 #include "cups/CupsLibrary.h"
@@ -35,7 +37,9 @@ namespace {
 
 using cairo::LayOnto;
 using cairo::Margins;
+using cairo::PointsPerUnit;
 using cairo::RecordedPage;
+using cairo::TemporaryFile;
 
 using Clock = std::chrono::steady_clock;
 
@@ -46,8 +50,7 @@ constexpr auto PrintBudget = std::chrono::milliseconds(4500);
 // How often a wait on the server looks at the clock.
 constexpr double PollSeconds = 0.1;
 
-// Printer device units are 1/96 inch; PDF points are 1/72 inch; CUPS sizes are 1/100 mm.
-constexpr double PointsPerUnit = 72.0 / 96.0;
+// CUPS sizes are 1/100 mm.
 double PointsFromHundredthsMm(int v) { return v / 2540.0 * 72.0; }
 
 bool Answered(const CupsLibrary& cups, ipp_t* response) {
@@ -347,36 +350,11 @@ std::string UserDefault() {
 }
 
 struct Document {
+    TemporaryFile file;  // removed when the document goes
     std::unique_ptr<RecordedPage> page;
-    std::string path;
-    int fd = -1;
     std::string queue, title;
     Print::QueueInfo info;
-    int error = 0;  // errno of a failed write
 };
-
-// The system's words for the error in English, as the other causes are (strerror follows the
-// locale, whose text the message box, in code page 437, could not show).
-void NoteFileError(const char* what, int error) {
-    const char* why = strerrordesc_np(error);
-    NoteError(PMERR_SPL_FILE_ERROR, std::string("The print file could not be ") + what + ": " +
-                                        (why ? why : "unknown error") + ".");
-}
-
-cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int length) {
-    auto* doc = static_cast<Document*>(closure);
-    while (length > 0) {
-        ssize_t n = ::write(doc->fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            doc->error = n < 0 ? errno : ENOSPC;
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
-        data += n;
-        length -= static_cast<unsigned int>(n);
-    }
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // The printable area's margins in points, on the page as it is turned for the plot.
 Margins PrintableMargins(const Print::QueueInfo& info) {
@@ -393,25 +371,21 @@ Margins PrintableMargins(const Print::QueueInfo& info) {
 // noted) when it could not be written whole.
 bool WriteSheet(Document& doc) {
     double pageW = doc.page->Width() * PointsPerUnit, pageH = doc.page->Height() * PointsPerUnit;
-    cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(WriteToFd, &doc, pageW, pageH);
+    cairo_surface_t* pdf =
+        cairo_pdf_surface_create_for_stream(TemporaryFile::CairoWrite, &doc.file, pageW, pageH);
     cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
     LayOnto(pdf, 1, *doc.page, pageW, pageH, PrintableMargins(doc.info));
     cairo_surface_finish(pdf);
-    bool ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS && doc.error == 0;
+    if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) doc.file.Fail(EIO);
     cairo_surface_destroy(pdf);
     doc.page.reset();
-    if (::close(doc.fd) != 0 && ok) ok = false, doc.error = errno;
-    doc.fd = -1;
-    if (!ok) NoteFileError("written", doc.error ? doc.error : EIO);
-    return ok;
+    if (doc.file.Close()) return true;
+    NoteFileError(PMERR_SPL_FILE_ERROR, doc.file.Error(), "The print file could not be written");
+    return false;
 }
 
 class CupsSpooler final : public Spooler {
   public:
-    ~CupsSpooler() override {
-        for (auto& [d, doc] : documents_) Discard(*doc);
-    }
-
     std::string OpenQueue(const DevOpenRequest& request) override {
         std::string queue = StandardQueue(request);
         if (queue.empty()) return {};
@@ -461,12 +435,9 @@ class CupsSpooler final : public Spooler {
         doc->queue = info->name;
         doc->title = title;
         doc->info = *info;
-        const char* tmp = std::getenv("TMPDIR");
-        doc->path = std::string(tmp && *tmp ? tmp : "/tmp") + "/veltra-XXXXXX.pdf";
-        doc->fd = mkstemps(doc->path.data(), 4);
-        if (doc->fd < 0) {
-            NoteFileError("made", errno);
-            doc->path.clear();
+        const std::string tmp = Env("TMPDIR");
+        if (!doc->file.Make((tmp.empty() ? "/tmp" : tmp) + "/veltra-XXXXXX.pdf", 4)) {
+            NoteFileError(PMERR_SPL_FILE_ERROR, doc->file.Error(), "The print file could not be made");
             return nullptr;
         }
         // Portrait whatever the media's stated orientation.
@@ -474,8 +445,7 @@ class CupsSpooler final : public Spooler {
         doc->page =
             std::make_unique<RecordedPage>(width / 2540.0 * 96.0, length / 2540.0 * 96.0, PointsPerUnit);
         if (cairo_surface_status(doc->page->Surface()) != CAIRO_STATUS_SUCCESS) {
-            NoteFileError("made", ENOMEM);
-            Discard(*doc);
+            NoteFileError(PMERR_SPL_FILE_ERROR, ENOMEM, "The print file could not be made");
             return nullptr;
         }
         Device* device = doc->page.get();
@@ -489,16 +459,12 @@ class CupsSpooler final : public Spooler {
         std::unique_ptr<Document> doc = std::move(it->second);
         documents_.erase(it);
         Print* print = nullptr;
-        bool ok = WriteSheet(*doc) && (print = Current()) && Submit(*print, *doc);
-        ::unlink(doc->path.c_str());
-        return ok;
+        return WriteSheet(*doc) && (print = Current()) && Submit(*print, *doc);
     }
 
     void AbortDocument(Device* device) override {
         auto it = documents_.find(device);
-        if (it == documents_.end()) return;
-        Discard(*it->second);
-        documents_.erase(it);
+        if (it != documents_.end()) documents_.erase(it);
     }
 
     void EndPrint() override { print_.reset(); }
@@ -518,22 +484,15 @@ class CupsSpooler final : public Spooler {
         return print ? Queue(*print, queue) : nullptr;
     }
 
-    static void Discard(Document& doc) {
-        doc.page.reset();
-        if (doc.fd >= 0) ::close(doc.fd);
-        doc.fd = -1;
-        if (!doc.path.empty()) ::unlink(doc.path.c_str());
-    }
-
     // Sends the document to its queue as one Print-Job on the print's connection. CUPS makes the job
     // only once the whole document has arrived, so a document not sent whole leaves no job; once it
     // has been sent whole it counts as handed over, answered or not, unless the answer refuses it.
     bool Submit(Print& print, Document& doc) {
         const CupsLibrary& cups = print.cups;
-        int fd = ::open(doc.path.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = ::open(doc.file.Path().c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
         if (fd < 0 || ::fstat(fd, &st) != 0) {
-            NoteFileError("read", errno);
+            NoteFileError(PMERR_SPL_FILE_ERROR, errno, "The print file could not be read");
             if (fd >= 0) ::close(fd);
             return false;
         }

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "app/PlotFile.h"
+#include "app/PlotFileType.h"
 
 #ifndef VELTRA_VERSION
 #error "the build gives the program's version"

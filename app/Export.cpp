@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/PlotFile.h"
+#include "app/PlotFileType.h"
 #include "app/Program.h"
 #include "app/RangeDialog.h"
 #include "app/TemperatureDialog.h"

@@ -1,5 +1,6 @@
-// The program users start: a window run goes on in the windowed program, so that what needs no window
-// (help, version, the export) starts without loading Qt at all.
+// The program users start. It answers the command line itself and hands every run to the program
+// made for it: a window run to the windowed program, an export to the export program. It links
+// neither Qt nor cairo, so that a window run maps them once, in the program that uses them.
 
 #include <unistd.h>
 
@@ -10,17 +11,16 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "app/Export.h"
 
-#ifndef VELTRA_WINDOW_PROGRAM
-#error "the build names the windowed program, relative to the launcher's folder"
+#if !defined(VELTRA_WINDOW_PROGRAM) || !defined(VELTRA_EXPORT_PROGRAM)
+#error "the build names the windowed and the export program, relative to the launcher's folder"
 #endif
 
 namespace {
 
-// In place of this process, the windowed program with the same arguments; returns (1, with a line on
-// standard error) only when it cannot be started.
-int ExecWindowProgram(char** argv) {
+// In place of this process, the program at `relative` to the launcher's folder with the same arguments;
+// returns (1, with a line on standard error) only when it cannot be started.
+int ExecBeside(const char* relative, char** argv) {
     char self[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) {
@@ -28,7 +28,7 @@ int ExecWindowProgram(char** argv) {
         return 1;
     }
     std::string path(self, static_cast<std::size_t>(n));
-    path = path.substr(0, path.rfind('/') + 1) + VELTRA_WINDOW_PROGRAM;
+    path = path.substr(0, path.rfind('/') + 1) + relative;
     ::execv(path.c_str(), argv);
     std::fprintf(stderr, "veltra: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
     return 1;
@@ -37,7 +37,11 @@ int ExecWindowProgram(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int code = 0;
-    if (AnswerWithoutWindow(ReadCommandLine(argc, argv), code)) return code;
-    return ExecWindowProgram(argv);
+    const CommandLine line = ReadCommandLine(argc, argv);
+    if (!line.StartWindow) {
+        std::fputs(line.Output.c_str(), stdout);
+        std::fputs(line.Error.c_str(), stderr);
+        return line.ExitCode;
+    }
+    return ExecBeside(line.ExportFile.empty() ? VELTRA_WINDOW_PROGRAM : VELTRA_EXPORT_PROGRAM, argv);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/PlotFile.h"
+#include "app/PlotFileType.h"
 #include "shared/Shared.h"
 
 namespace {

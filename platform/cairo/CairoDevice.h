@@ -8,6 +8,9 @@
 
 namespace platform::cairo {
 
+// PDF points (1/72 inch) per device unit of the printer and of document files (1/96 inch).
+constexpr double PointsPerUnit = 72.0 / 96.0;
+
 class CairoDevice : public Device {
   public:
     // width, height: the device size in device units; scale: surface pixels per unit.

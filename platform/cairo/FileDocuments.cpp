@@ -2,19 +2,16 @@
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "cairo/CairoDevice.h"
 #include "cairo/PngFile.h"
 #include "cairo/RecordedPage.h"
+#include "cairo/TemporaryFile.h"
 #include "core/Errors.h"
 #include "pm/dev.h"
 #include "pm/gpi.h"
@@ -22,7 +19,6 @@
 namespace platform::cairo {
 namespace {
 
-constexpr double PointsPerUnit = 72.0 / 96.0;
 // A4 portrait in device units of 1/96 inch.
 constexpr double A4Width = 210.0 / 25.4 * 96.0;
 constexpr double A4Height = 297.0 / 25.4 * 96.0;
@@ -30,39 +26,23 @@ constexpr int MaxImageSide = 16384;
 // What a fitted drawing keeps clear along the sheet's edges: a quarter inch.
 constexpr double SheetMargin = 24;
 
-// The system's words for the error in English, as the other causes are.
-void NoteFileError(int error) {
-    const char* why = strerrordesc_np(error);
-    NoteError(PMERR_FILE_WRITE_FAILED, std::string(why ? why : "Unknown error") + ".");
-}
-
 }  // namespace
 
 struct FileDocuments::Open {
     FileDocument document;
-    std::string temporary;
-    int fd = -1;
-    int error = 0;                     // errno of a failed write
+    TemporaryFile file;
     cairo_surface_t* sheet = nullptr;  // the file's surface when the device draws into a recording
     double sheetScale = 1;
     std::unique_ptr<CairoDevice> device;
 
+    // The surfaces go first: one that was never finished finishes into the file.
     ~Open() {
         if (sheet) cairo_surface_destroy(sheet);
         device.reset();
-        if (fd >= 0) ::close(fd);
-        if (!temporary.empty()) ::unlink(temporary.c_str());
     }
 };
 
 namespace {
-
-cairo_status_t WriteToFd(void* closure, const unsigned char* data, unsigned int length) {
-    auto* open = static_cast<FileDocuments::Open*>(closure);
-    if (WriteAll(open->fd, data, length)) return CAIRO_STATUS_SUCCESS;
-    if (!open->error) open->error = errno ? errno : ENOSPC;
-    return CAIRO_STATUS_WRITE_ERROR;
-}
 
 std::string Folder(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -79,30 +59,24 @@ Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
     auto open = std::make_unique<Open>();
     open->document = document;
     std::string folder = Folder(document.path);
-    std::string name = (folder == "/" ? std::string() : folder) + "/.veltra-XXXXXX";
-    open->fd = ::mkstemp(name.data());
-    if (open->fd < 0) {
-        NoteFileError(errno);
+    if (!open->file.Make((folder == "/" ? std::string() : folder) + "/.veltra-XXXXXX")) {
+        NoteFileError(PMERR_FILE_WRITE_FAILED, open->file.Error());
         return nullptr;
     }
-    open->temporary = name;
-    // The file gets the mode a newly made file would have.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(open->fd, 0666 & ~mask);
+    open->file.TakeUmaskMode();
 
     double w = document.a4 ? A4Width : document.cx, h = document.a4 ? A4Height : document.cy;
     double ratio = pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1;
     cairo_surface_t* surface = nullptr;
     double scale = 1;
     if (document.driver == "PDF") {
-        surface =
-            cairo_pdf_surface_create_for_stream(WriteToFd, open.get(), w * PointsPerUnit, h * PointsPerUnit);
+        surface = cairo_pdf_surface_create_for_stream(TemporaryFile::CairoWrite, &open->file,
+                                                      w * PointsPerUnit, h * PointsPerUnit);
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.title.c_str());
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Veltra");
         scale = PointsPerUnit;
     } else if (document.driver == "SVG") {
-        surface = cairo_svg_surface_create_for_stream(WriteToFd, open.get(), w, h);
+        surface = cairo_svg_surface_create_for_stream(TemporaryFile::CairoWrite, &open->file, w, h);
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     } else if (document.driver == "PNG") {
         int pw = std::clamp(static_cast<int>(std::ceil(w * ratio)), 1, MaxImageSide);
@@ -114,7 +88,7 @@ Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
     }
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        NoteFileError(ENOMEM);
+        NoteFileError(PMERR_FILE_WRITE_FAILED, ENOMEM);
         return nullptr;
     }
     if (document.a4) {
@@ -144,21 +118,15 @@ bool FileDocuments::End(Device* device) {
     errno = 0;
     if (open->document.driver == "PNG") {
         cairo_surface_flush(file);
-        if (!WritePng(open->fd, file)) open->error = errno ? errno : ENOSPC;
+        if (!WritePng(open->file, file)) open->file.Fail(errno ? errno : ENOSPC);
     } else {
         cairo_surface_finish(file);
-        if (!open->error && cairo_surface_status(file) != CAIRO_STATUS_SUCCESS) open->error = EIO;
+        if (cairo_surface_status(file) != CAIRO_STATUS_SUCCESS) open->file.Fail(EIO);
     }
-    int fd = open->fd;
-    open->fd = -1;
-    if (::close(fd) != 0 && !open->error) open->error = errno;
-    if (!open->error && ::rename(open->temporary.c_str(), open->document.path.c_str()) != 0)
-        open->error = errno;
-    if (open->error) {
-        NoteFileError(open->error);
+    if (!open->file.PutInPlace(open->document.path)) {
+        NoteFileError(PMERR_FILE_WRITE_FAILED, open->file.Error());
         return false;  // the temporary file goes with the record
     }
-    open->temporary.clear();
     return true;
 }
 

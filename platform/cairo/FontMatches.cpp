@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,15 +13,13 @@
 #include <sstream>
 #include <vector>
 
+#include "cairo/TemporaryFile.h"
+#include "core/Environment.h"
+
 namespace platform::cairo {
 namespace {
 
 constexpr const char* Header = "veltra font matches 1";
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
 
 std::string Home() { return Env("HOME"); }
 
@@ -151,15 +148,12 @@ class Matches {
         if (file_.empty()) return;
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
-        std::string temporary = file_ + ".XXXXXX";
-        int fd = ::mkstemp(temporary.data());
-        if (fd < 0) return;
+        TemporaryFile file;
+        if (!file.Make(file_ + ".XXXXXX")) return;
         std::string text = std::string(Header) + "\n" + stamp_ + "\n";
         for (const auto& [key, kept] : kept_)
             text += key + "\t" + kept.fileStamp + "\t" + kept.pattern + "\n";
-        bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ok = ::close(fd) == 0 && ok;
-        if (!ok || ::rename(temporary.c_str(), file_.c_str()) != 0) ::unlink(temporary.c_str());
+        if (file.Write(text.data(), text.size())) file.PutInPlace(file_);
     }
 
     std::string stamp_, file_;

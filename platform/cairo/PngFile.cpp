@@ -1,25 +1,12 @@
 #include "cairo/PngFile.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace platform::cairo {
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 namespace {
 
 void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
@@ -27,7 +14,7 @@ void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
 }
 
 // One chunk: length, type, data, and the CRC of type and data.
-bool WriteChunk(int fd, const char* type, const unsigned char* data, std::size_t size) {
+bool WriteChunk(TemporaryFile& file, const char* type, const unsigned char* data, std::size_t size) {
     std::vector<unsigned char> head;
     Put32(head, static_cast<std::uint32_t>(size));
     head.insert(head.end(), type, type + 4);
@@ -35,13 +22,13 @@ bool WriteChunk(int fd, const char* type, const unsigned char* data, std::size_t
     if (size) crc = crc32_z(crc, data, size);
     std::vector<unsigned char> tail;
     Put32(tail, static_cast<std::uint32_t>(crc));
-    return WriteAll(fd, head.data(), head.size()) && (size == 0 || WriteAll(fd, data, size)) &&
-           WriteAll(fd, tail.data(), tail.size());
+    return file.Write(head.data(), head.size()) && (size == 0 || file.Write(data, size)) &&
+           file.Write(tail.data(), tail.size());
 }
 
 }  // namespace
 
-bool WritePng(int fd, cairo_surface_t* image) {
+bool WritePng(TemporaryFile& file, cairo_surface_t* image) {
     if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(image) != CAIRO_FORMAT_RGB24)
         return false;
@@ -55,7 +42,7 @@ bool WritePng(int fd, cairo_surface_t* image) {
     Put32(header, static_cast<std::uint32_t>(w));
     Put32(header, static_cast<std::uint32_t>(h));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
-    if (!WriteAll(fd, signature, sizeof signature) || !WriteChunk(fd, "IHDR", header.data(), header.size()))
+    if (!file.Write(signature, sizeof signature) || !WriteChunk(file, "IHDR", header.data(), header.size()))
         return false;
 
     z_stream z{};
@@ -71,7 +58,7 @@ bool WritePng(int fd, cairo_surface_t* image) {
             int r = deflate(&z, flush);
             if (r == Z_STREAM_ERROR) return false;
             std::size_t n = out.size() - z.avail_out;
-            if (n && !WriteChunk(fd, "IDAT", out.data(), n)) return false;
+            if (n && !WriteChunk(file, "IDAT", out.data(), n)) return false;
         } while (z.avail_out == 0);
         return true;
     };
@@ -99,7 +86,7 @@ bool WritePng(int fd, cairo_surface_t* image) {
     z.avail_in = 0;
     ok = ok && drain(Z_FINISH);
     deflateEnd(&z);
-    return ok && WriteChunk(fd, "IEND", nullptr, 0);
+    return ok && WriteChunk(file, "IEND", nullptr, 0);
 }
 
 }  // namespace platform::cairo

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,14 @@ void NoteError(ULONG code, const std::string& text) {
     if (lastError != 0) return;
     lastError = MAKEERRORID(SEVERITY_ERROR, code);
     lastText = text;
+}
+
+void NoteFileError(ULONG code, int error, const std::string& what) {
+    const char* why = strerrordesc_np(error);
+    std::string words = why ? why : "unknown error";
+    if (!what.empty()) return NoteError(code, what + ": " + words + ".");
+    words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+    NoteError(code, words + ".");
 }
 
 }  // namespace platform

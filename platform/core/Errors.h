@@ -11,4 +11,9 @@ namespace platform {
 // last taken stands: the failures that follow from it in the same attempt would only hide it.
 void NoteError(ULONG code, const std::string& text);
 
+// Notes a failed file operation in the system's words for the error, in English as the other causes
+// are (strerror follows the locale, whose text the message box, in code page 437, could not show):
+// "Words." alone, or after what failed, "What: words.".
+void NoteFileError(ULONG code, int error, const std::string& what = {});
+
 }  // namespace platform

@@ -16,13 +16,10 @@
 #include <set>
 #include <vector>
 
+#include "core/Environment.h"
+
 namespace platform::qt {
 namespace {
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
 
 // An X server answers on DISPLAY (with the user's authority); the connection is closed again.
 bool XReachable() {

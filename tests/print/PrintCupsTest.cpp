@@ -586,6 +586,46 @@ TEST_F(Print, UnreachableSpoolerIsNamedAsTheCause) {
     EXPECT_TRUE(JobCounts().empty());
 }
 
+// libcups cannot be used, while the print service runs: every print says why, as a print that cannot be
+// made does, and the program goes on. The loader finds libcups.so.2 first in the library path's folder.
+TEST_F(Print, PrintServiceLibraryThatCannotBeLoadedIsNamed) {
+    const support::ScratchDir empty("veltra-empty-cups");
+    std::ofstream(empty.Path("libcups.so.2")).close();
+    const std::string notCups = fs::path(VELTRA_NOT_CUPS).parent_path().string();
+    const std::string library = "The print service library libcups.so.2 ";
+    const struct {
+        const char* what;
+        std::string folder, said;
+    } cases[] = {
+        {"an empty file", empty.Path(),
+         library + "cannot be loaded: " + empty.Path("libcups.so.2") + ": file too short."},
+        {"a library without CUPS's functions", notCups, library + "lacks the function cupsDoRequest."},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& profile : {std::string(), WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}) {
+            SCOPED_TRACE(std::string(c.what) + (profile.empty() ? ", profile from CUPS" : ", profile file"));
+            Program program(
+                {{"LD_LIBRARY_PATH", c.folder}, {"VELTRA_PROFILE", profile}, {"LD_DEBUG", "files"}});
+            program.SendAndState(ToPlot);
+            for (const char* item : {"menu 10", "menu 11", "menu 10"})
+                EXPECT_EQ(PrintFromMenu(program, item).box, Said(c.said)) << item;
+            // The plot display ends with a key, and the dialogue asks anew.
+            const std::string after = program.SendAndState("key Enter\nscreen\n");
+            EXPECT_NE(after.find("row 02: Enter list of temperatures"), std::string::npos) << after;
+            program.Finish();
+            EXPECT_FALSE(program.TimedOut()) << program.Errors().substr(0, 2000);
+            EXPECT_EQ(program.ExitCode(), 0);
+            // Later prints fail at once: the dynamic loader was asked for the library once.
+            const std::string errors = program.Errors();
+            const std::regex load(R"(file=libcups\.so\.2 \[0\];\s+dynamically loaded)");
+            EXPECT_EQ(std::distance(std::sregex_iterator(errors.begin(), errors.end(), load),
+                                    std::sregex_iterator()),
+                      1);
+        }
+    }
+    EXPECT_TRUE(JobCounts().empty());
+}
+
 // The sheet's printable area as the queue states it (its default media's size less its margins),
 // in points from the top left.
 struct Area {

@@ -1,0 +1,50 @@
+#pragma once
+// One document on its way to a queue: the page drawn into a recording, laid at its end onto a PDF sheet of
+// the queue's default media in a temporary file, and sent to the queue as one Print-Job.
+
+#include <memory>
+#include <string>
+
+#include "cairo/RecordedPage.h"
+#include "cairo/TemporaryFile.h"
+#include "core/Device.h"
+
+namespace platform::cups {
+
+class IppSession;
+
+// What the server told of a queue, as much as a print needs.
+struct QueueInfo {
+    bool found = false;
+    std::string name, deviceUri, makeAndModel, printerUri, media;
+    bool accepting = true;
+    int width = 0, length = 0;                     // the default media, 1/100 mm
+    int left = 0, right = 0, top = 0, bottom = 0;  // its margins
+};
+
+class PrintJob {
+  public:
+    // The document for the queue, its file made; null (the cause noted) when it cannot be.
+    static std::unique_ptr<PrintJob> Start(const QueueInfo& queue, const std::string& title);
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+
+    // What the print draws on.
+    Device* Page() const { return page_.get(); }
+    // Lays the page onto the sheet in the file and closes it; false (the cause noted) when it could
+    // not be written whole.
+    bool WriteSheet();
+    // Sends the file to the queue on the session's connection; true when the spooler took the job (the
+    // cause noted otherwise). The file goes with the job.
+    bool Submit(IppSession& session);
+
+  private:
+    PrintJob(const QueueInfo& queue, const std::string& title) : queue_(queue), title_(title) {}
+
+    cairo::TemporaryFile file_;
+    std::unique_ptr<cairo::RecordedPage> page_;
+    QueueInfo queue_;
+    std::string title_;
+};
+
+}  // namespace platform::cups

@@ -81,6 +81,7 @@ ClientArea::ClientArea(FrameWindow& frame, HWND client, EventSink& events)
 
 ClientArea::~ClientArea() {
     device_.reset();
+    DropView();
     if (own_) cairo_surface_destroy(own_);
     cairo_surface_destroy(idle_);
 }
@@ -183,7 +184,10 @@ QRegion ClientArea::InWindow(const QRect& r) const {
 }
 
 bool ClientArea::Open(const QRect& r) {
-    if (own_ || view_ || r.isEmpty() || width() <= 0 || height() <= 0) return false;
+    if (own_ || store_) return false;
+    // Outside a write the device never draws on the store's pels.
+    if (device_->Surface() == view_) device_->Retarget(cairo_surface_reference(idle_));
+    if (r.isEmpty() || width() <= 0 || height() <= 0) return false;
     QImage* image = frame_.BeginPaint(InWindow(r));
     if (!image) return false;
     const cairo_format_t format = CairoFormat(image->format());
@@ -197,22 +201,33 @@ bool ClientArea::Open(const QRect& r) {
     }
     // bits() may detach an image that shares its pels: the view is taken after it.
     uchar* bits = image->bits() + static_cast<qsizetype>(y0) * image->bytesPerLine();
-    view_ = cairo_image_surface_create_for_data(bits, format, w, h, static_cast<int>(image->bytesPerLine()));
+    const int stride = static_cast<int>(image->bytesPerLine());
+    // The view is made anew only when the store's pels moved; it is drawn on only while a write is open.
+    if (!view_ || cairo_image_surface_get_data(view_) != bits ||
+        cairo_image_surface_get_stride(view_) != stride || cairo_image_surface_get_width(view_) != w ||
+        cairo_image_surface_get_height(view_) != h || cairo_image_surface_get_format(view_) != format) {
+        DropView();
+        view_ = cairo_image_surface_create_for_data(bits, format, w, h, stride);
+    }
     store_ = image;
     device_->Retarget(cairo_surface_reference(view_));
     return true;
 }
 
 void ClientArea::Close() {
-    if (!view_) return;
+    if (!store_) return;
     cairo_surface_flush(view_);
-    // The store's pels are valid only until endPaint: the view can draw on nothing after it.
-    cairo_surface_finish(view_);
-    cairo_surface_destroy(view_);
-    view_ = nullptr;
     store_ = nullptr;
     device_->Retarget(cairo_surface_reference(idle_));
     frame_.EndPaint();
+}
+
+void ClientArea::DropView() {
+    if (!view_) return;
+    if (device_ && device_->Surface() == view_) device_->Retarget(cairo_surface_reference(idle_));
+    cairo_surface_finish(view_);
+    cairo_surface_destroy(view_);
+    view_ = nullptr;
 }
 
 void ClientArea::Flip(const QRect& r) {
@@ -253,7 +268,7 @@ QRect ClientArea::CursorRect() const {
 }
 
 void ClientArea::SyncCursor() {
-    if (view_) return;
+    if (store_) return;
     const QRect want = CursorRect();
     if (want == cursorInStore_) return;
     const QRegion changed = QRegion(want) + cursorInStore_;
@@ -288,7 +303,7 @@ void ClientArea::BeginDraw(const RECTL& area) {
 }
 
 void ClientArea::EndDraw() {
-    if (!view_) return;
+    if (!store_) return;
     if (cursorOut_) {
         cairo_surface_flush(view_);
         Flip(cursorInStore_);

@@ -71,6 +71,7 @@ class ClientArea final {
     // until Close. False where there is nothing to draw on (a side of 0, no store yet).
     bool Open(const QRect& r);
     void Close();
+    void DropView();
     // Inverts the cursor's pels in the open view (twice gives them back).
     void Flip(const QRect& r);
     // Puts the cursor into the store's pels where it is drawn now, taking it out where it was.
@@ -85,7 +86,7 @@ class ClientArea final {
     std::unique_ptr<Image> device_;
     cairo_surface_t* idle_;            // 1 × 1: drawn on outside the store (a side of 0)
     cairo_surface_t* own_ = nullptr;   // the client's own image, where the store cannot hold its pels
-    cairo_surface_t* view_ = nullptr;  // the store's pels while a write is open
+    cairo_surface_t* view_ = nullptr;  // the store's pels as cairo draws on them while a write is open
     QImage* store_ = nullptr;          // the store's image while a write is open
     double ratio_ = 1;
     QSize pels_{1, 1};

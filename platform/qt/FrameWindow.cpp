@@ -89,7 +89,7 @@ QSize ButtonSize() {
 }  // namespace
 
 FrameWindow::FrameWindow(HWND frame, HWND client, EventSink& events)
-    : frame_(frame), events_(events), menu_(std::make_unique<QMenu>()) {
+    : frame_(frame), events_(events), menu_(std::make_unique<QMenu>()), button_(ButtonSize()) {
     setSurfaceType(QSurface::RasterSurface);
     setMinimumSize(QSize(0, 0));
     store_ = std::make_unique<QBackingStore>(this);
@@ -124,9 +124,9 @@ FrameWindow::~FrameWindow() {
     store_.reset();
 }
 
-int FrameWindow::BarHeight() const { return ButtonSize().height() + 2 * BarMarginY; }
+int FrameWindow::BarHeight() const { return button_.height() + 2 * BarMarginY; }
 
-QRect FrameWindow::ButtonRect() const { return QRect(QPoint(BarMarginX, BarMarginY), ButtonSize()); }
+QRect FrameWindow::ButtonRect() const { return QRect(QPoint(BarMarginX, BarMarginY), button_); }
 
 int FrameWindow::ClientTopPixels() const {
     return static_cast<int>(std::ceil(BarHeight() * (storeRatio_ > 0 ? storeRatio_ : devicePixelRatio())));

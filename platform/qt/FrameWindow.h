@@ -80,6 +80,7 @@ class FrameWindow final : public QWindow {
     std::unique_ptr<QBackingStore> store_;
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<ClientArea> client_;
+    QSize button_;  // the menu button as the style sizes it
     double storeRatio_ = 0;
     QSize storeSize_;
     int paints_ = 0;  // beginPaint calls not yet ended

@@ -40,10 +40,10 @@ std::string Line80(int seed) {
     return s;
 }
 
-cairo_surface_t* BackingImage() {
+bool HasWindow() {
     auto* backend = platform::qt::Installed();
     auto* client = backend ? backend->Client(ClientWindow) : nullptr;
-    return client && client->Device() ? client->Device()->Surface() : nullptr;
+    return client && client->Device();
 }
 
 // Hands the loop what Qt and the core hold (WM_SIZE, the paint a resize asks for) as the program's loop
@@ -70,7 +70,7 @@ bool StartProgram() {
     }
     CycleStart();
     Drain();
-    return BackingImage() != nullptr;
+    return HasWindow();
 }
 
 // The three prompt lines, then the input row opened as ReadLine opens it.
@@ -128,21 +128,20 @@ void Keystroke(benchmark::State& state, Edit edit, bool queued) {
     const MPARAM mp1 = edit == Edit::Insert ? CharMp1(KC_SCANCODE | KC_CHAR, 53)
                                             : CharMp1(KC_SCANCODE | KC_VIRTUALKEY | KC_CHAR, 22);
     const MPARAM mp2 = edit == Edit::Insert ? MPFROM2SHORT('x', 0) : MPFROM2SHORT(0x08, VK_BACKSPACE);
-    cairo_surface_t* image = BackingImage();
     for (auto _ : state) {
         state.PauseTiming();
         SetLine(line, column);
         state.ResumeTiming();
         if (queued) {
             // The path a real press takes once the widget has posted it: ReadLine's take and dispatch, with
-            // the Qt events pending since the last key (the widget's repaint of the image) pumped on the way.
+            // the Qt events pending since the last key (the flush of what the last key drew) pumped on the
+            // way.
             platform::core::Post(ClientWindow, WM_CHAR, mp1, mp2);
             WinGetMsg(AnchorBlock, &QueueMessage, NULLHANDLE, 0, 0);
             WinDispatchMsg(AnchorBlock, &QueueMessage);
         } else {
             WinSendMsg(ClientWindow, WM_CHAR, mp1, mp2);
         }
-        cairo_surface_flush(image);
     }
     std::string expect = line.Str();
     if (edit == Edit::Insert)
@@ -169,10 +168,8 @@ void BM_ConsoleRepaint(benchmark::State& state) {
     }
     OpenInputRow();
     for (int r = 0; r < ScreenRows; ++r) ScreenLines[r] = String255(Line80(r));
-    cairo_surface_t* image = BackingImage();
     for (auto _ : state) {
         ConsoleRepaint();
-        cairo_surface_flush(image);
     }
     CloseInputRow();
 }
@@ -194,7 +191,6 @@ void BM_TemperatureLineReport(benchmark::State& state) {
         SizeClient(0, 0);
     CycleStart();
     const String255 line = "5000 300 100C 98.6 F 2.7 5 50000 0.001 10 31999";
-    cairo_surface_t* image = BackingImage();
     for (auto _ : state) {
         state.PauseTiming();
         // What the cycle's start and the three prompts leave: empty slots in kelvin, the input on row 3.
@@ -206,7 +202,6 @@ void BM_TemperatureLineReport(benchmark::State& state) {
         CursorCol = 1;
         state.ResumeTiming();
         ParseAndReport(line);
-        cairo_surface_flush(image);
     }
     if (TempUnits[2] != 'C' || TempUnits[3] != 'F' || KelvinTemps[9] != 31999.0f || CursorRow != 15 ||
         ScreenLines[5].Empty())

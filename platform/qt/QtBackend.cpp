@@ -90,7 +90,7 @@ void QtBackend::Pump(bool wait) {
 }
 
 void QtBackend::CreateFrame(HWND frame, HWND client, bool visible) {
-    auto* f = new FrameWidget(frame, client, *events_);
+    auto* f = new FrameWindow(frame, client, *events_);
     frames_[frame] = f;
     QScreen* screen = QGuiApplication::primaryScreen();
     QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 800);
@@ -98,21 +98,20 @@ void QtBackend::CreateFrame(HWND frame, HWND client, bool visible) {
     int bar = f->BarHeight();
     QSize size(std::min(c.width(), avail.width()), std::min(c.height() + bar, avail.height()));
     f->resize(size);
+    // The window and its store exist before it shows, so the program can draw from the start.
+    f->create();
+    f->RemakeStore();
     // The client learns its size now, before the window shows.
-    ClientWidget* cw = f->Client();
-    cw->setGeometry(0, bar, size.width(), size.height() - bar);
-    cw->MakeImage(cw->width(), cw->height());
-    events_->ClientResized(client, cw->width(), cw->height());
+    f->Client()->Resize(size.width(), size.height() - bar);
     f->Centre();
     if (visible) {
         f->show();
-        f->activateWindow();
-        cw->setFocus(Qt::ActiveWindowFocusReason);
+        f->requestActivate();
     }
 }
 
 void QtBackend::SetTitle(HWND frame, const std::string& text) {
-    if (FrameWidget* f = Frame(frame)) f->setWindowTitle(FromCp437(text));
+    if (FrameWindow* f = Frame(frame)) f->setTitle(FromCp437(text));
 }
 
 void QtBackend::DestroyFrame(HWND frame) {
@@ -123,7 +122,7 @@ void QtBackend::DestroyFrame(HWND frame) {
 }
 
 void QtBackend::FrameCommand(HWND frame, USHORT command) {
-    FrameWidget* f = Frame(frame);
+    FrameWindow* f = Frame(frame);
     if (!f) return;
     if (command == SC_RESTORE) f->showNormal();
     if (command == SC_MINIMIZE) f->showMinimized();
@@ -131,20 +130,20 @@ void QtBackend::FrameCommand(HWND frame, USHORT command) {
 }
 
 void QtBackend::SetMenu(HWND frame, const std::vector<MenuEntry>& items) {
-    if (FrameWidget* f = Frame(frame)) f->SetMenu(items);
+    if (FrameWindow* f = Frame(frame)) f->SetMenu(items);
 }
 
 Device* QtBackend::ClientDevice(HWND client) {
-    ClientWidget* c = Client(client);
+    ClientArea* c = Client(client);
     return c ? c->Device() : nullptr;
 }
 
 void QtBackend::ClientUpdate(HWND client, const RECTL& changed) {
-    if (ClientWidget* c = Client(client)) c->ShowChanged(changed);
+    if (ClientArea* c = Client(client)) c->ShowChanged(changed);
 }
 
 void QtBackend::SetCursor(HWND client, const CursorShape& cursor) {
-    if (ClientWidget* c = Client(client)) c->SetCursor(cursor);
+    if (ClientArea* c = Client(client)) c->SetCursor(cursor);
 }
 
 LONG QtBackend::ScreenWidth() {
@@ -158,7 +157,7 @@ LONG QtBackend::ScreenHeight() {
 }
 
 void QtBackend::OpenMessageBox(HWND frame, const std::string& text, const std::string& caption, ULONG style) {
-    FrameWidget* parent = Frame(frame);
+    FrameWindow* owner = Frame(frame);
     const bool yesNo = (style & MB_YESNO) == MB_YESNO;
     const ULONG icons = style & 0x00F0;
     QMessageBox::Icon icon = icons == MB_INFORMATION ? QMessageBox::Information
@@ -166,21 +165,20 @@ void QtBackend::OpenMessageBox(HWND frame, const std::string& text, const std::s
                              : icons == MB_QUERY     ? QMessageBox::Question
                                                      : QMessageBox::NoIcon;
     box_ = new QMessageBox(icon, FromCp437(caption), FromCp437(text),
-                           yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+                           yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     box_->setWindowModality(Qt::ApplicationModal);
     box_->setAttribute(Qt::WA_DeleteOnClose, true);
     // Enter and Space answer with the first button (OK, Yes), Esc with the last (OK, No).
     QAbstractButton* first = box_->button(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
     box_->setDefaultButton(static_cast<QPushButton*>(first));
     box_->setEscapeButton(box_->button(yesNo ? QMessageBox::No : QMessageBox::Ok));
+    if (owner) owner->Own(box_);
     boxOpen_ = true;
-    QPointer<FrameWidget> owner = parent;
+    QPointer<FrameWindow> shown = owner;
     QMessageBox* box = box_.data();
-    QObject::connect(box_, &QDialog::finished, [this, owner, box, yesNo] {
-        if (owner) {
-            owner->activateWindow();
-            owner->Client()->setFocus(Qt::ActiveWindowFocusReason);
-        }
+    QObject::connect(box_, &QDialog::finished, [this, shown, box, yesNo] {
+        // The keys go back to the window the box stood over.
+        if (shown) shown->requestActivate();
         ULONG answer = MBID_OK;
         if (yesNo) answer = box->clickedButton() == box->button(QMessageBox::Yes) ? MBID_YES : MBID_NO;
         BoxClosed(answer);
@@ -194,7 +192,7 @@ void QtBackend::OpenMessageBox(HWND frame, const std::string& text, const std::s
 }
 
 void QtBackend::OpenFileChooser(HWND frame, const FileChooserRequest& request) {
-    FrameWidget* parent = Frame(frame);
+    FrameWindow* owner = Frame(frame);
     QString suggested = QFile::decodeName(QByteArray::fromStdString(request.suggested));
     if (!suggested.contains('/')) {
         QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -202,7 +200,7 @@ void QtBackend::OpenFileChooser(HWND frame, const FileChooserRequest& request) {
         if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
         suggested = QDir(documents).filePath(suggested);
     }
-    chooser_ = new QFileDialog(parent, FromCp437(request.title));
+    chooser_ = new QFileDialog(nullptr, FromCp437(request.title));
     chooser_->setAcceptMode(QFileDialog::AcceptSave);
     chooser_->setFileMode(QFileDialog::AnyFile);
     // The program asks before it replaces a file, in a box of its own loop; the chooser's own
@@ -217,14 +215,12 @@ void QtBackend::OpenFileChooser(HWND frame, const FileChooserRequest& request) {
     chooser_->selectFile(suggested);
     chooser_->setWindowModality(Qt::ApplicationModal);
     chooser_->setAttribute(Qt::WA_DeleteOnClose, true);
+    if (owner) owner->Own(chooser_);
     chooserOpen_ = true;
-    QPointer<FrameWidget> owner = parent;
+    QPointer<FrameWindow> shown = owner;
     QFileDialog* chooser = chooser_.data();
-    QObject::connect(chooser_, &QDialog::finished, [this, owner, chooser](int result) {
-        if (owner) {
-            owner->activateWindow();
-            owner->Client()->setFocus(Qt::ActiveWindowFocusReason);
-        }
+    QObject::connect(chooser_, &QDialog::finished, [this, shown, chooser](int result) {
+        if (shown) shown->requestActivate();
         QStringList chosen = chooser->selectedFiles();
         bool accepted = result == QDialog::Accepted && !chosen.isEmpty();
         ChooserClosed(accepted, accepted ? QFile::encodeName(chosen.front()).toStdString() : std::string());
@@ -267,12 +263,12 @@ void QtBackend::ChooserClosed(bool accepted, const std::string& path) {
     events_->FileChooserClosed(accepted, path);
 }
 
-FrameWidget* QtBackend::Frame(HWND frame) const {
+FrameWindow* QtBackend::Frame(HWND frame) const {
     auto it = frames_.find(frame);
     return it == frames_.end() ? nullptr : it->second;
 }
 
-ClientWidget* QtBackend::Client(HWND client) const {
+ClientArea* QtBackend::Client(HWND client) const {
     for (auto& [h, f] : frames_)
         if (f->Client()->Handle() == client) return f->Client();
     return nullptr;

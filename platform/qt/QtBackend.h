@@ -1,6 +1,6 @@
 #pragma once
 // The Qt backend: windows, events, menus, the message box and the cursor overlay on
-// Qt Widgets; pixels and pages through cairo.
+// Qt windows and widgets; pixels and pages through cairo.
 
 #include <QApplication>
 #include <QFileDialog>
@@ -11,7 +11,7 @@
 
 #include "cairo/FileDocuments.h"
 #include "core/Backend.h"
-#include "qt/Widgets.h"
+#include "qt/FrameWindow.h"
 
 namespace platform::qt {
 
@@ -41,9 +41,9 @@ class QtBackend final : public Backend {
     void FontMetrics(const FATTRS& font, FONTMETRICS& out) override;
     TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override;
 
-    FrameWidget* Frame(HWND frame) const;
-    const std::map<HWND, FrameWidget*>& Frames() const { return frames_; }
-    ClientWidget* Client(HWND client) const;
+    FrameWindow* Frame(HWND frame) const;
+    const std::map<HWND, FrameWindow*>& Frames() const { return frames_; }
+    ClientArea* Client(HWND client) const;
     // The open message box, or null.
     QMessageBox* Box() const { return boxOpen_ ? box_.data() : nullptr; }
     // The open file chooser, or null.
@@ -55,7 +55,7 @@ class QtBackend final : public Backend {
 
     std::unique_ptr<QApplication> app_;
     EventSink* events_ = nullptr;
-    std::map<HWND, FrameWidget*> frames_;
+    std::map<HWND, FrameWindow*> frames_;
     QPointer<QMessageBox> box_;
     bool boxOpen_ = false;
     QPointer<QFileDialog> chooser_;

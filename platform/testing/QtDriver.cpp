@@ -8,13 +8,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 
 #include "pm/win.h"
 #include "qt/QtBackend.h"
 
 namespace platform::testing {
 
-using qt::FrameWidget;
+using qt::FrameWindow;
 using qt::Installed;
 using qt::QtBackend;
 namespace {
@@ -93,23 +94,23 @@ KeyChord WithHeld(KeyChord k) {
 }
 
 // The program's one frame.
-FrameWidget* MainFrame() {
+FrameWindow* MainFrame() {
     QtBackend* b = Installed();
     return b && !b->Frames().empty() ? b->Frames().begin()->second : nullptr;
 }
 
 // Input goes where the window system sends it: an open box or menu first, else the focus.
-QWidget* Target() {
+QObject* Target() {
     QtBackend* b = Installed();
     if (QWidget* box = b ? b->Box() : nullptr) return box->focusWidget() ? box->focusWidget() : box;
-    FrameWidget* f = MainFrame();
+    FrameWindow* f = MainFrame();
     if (!f) return nullptr;
     if (f->Menu()->isVisible()) return f->Menu();
-    return f->Client();
+    return f;
 }
 
 void Deliver(const KeyChord& k, bool press, bool autoRepeat) {
-    QWidget* target = Target();
+    QObject* target = Target();
     if (!target) return;
     QtBackend* b = Installed();
     // The chooser takes no keys from a script: only an answer closes it.
@@ -150,26 +151,34 @@ void Character(char32_t ch, bool press) {
 }
 
 void Resize(int w, int h) {
-    FrameWidget* f = MainFrame();
+    FrameWindow* f = MainFrame();
     if (!f) return;
     f->resize(w, h + f->BarHeight());
     Settle();
     // Where the window system keeps a minimum size of its own, the client still takes the size asked for.
+    // A window system that reports no size change (minimal) leaves the window to follow its new size.
+    f->FollowSize();
     if (f->Client()->width() != w || f->Client()->height() != h) {
-        f->Client()->resize(w, h);
+        f->Client()->Resize(w, h);
         Settle();
     }
 }
 
 void Move(int x, int y) {
-    FrameWidget* f = MainFrame();
+    FrameWindow* f = MainFrame();
     if (!f) return;
-    f->move(x, y);
+    f->setFramePosition(QPoint(x, y));
     Settle();
+    // A window system that reports no screen of its own (offscreen) leaves it to the mover, as a desktop's
+    // window manager finds the screen that holds the window.
+    if (QScreen* s = QGuiApplication::screenAt(f->geometry().center()); s && s != f->screen()) {
+        f->setScreen(s);
+        Settle();
+    }
 }
 
 void Close() {
-    FrameWidget* f = MainFrame();
+    FrameWindow* f = MainFrame();
     if (!f) return;
     QCloseEvent e;
     QCoreApplication::sendEvent(f, &e);
@@ -178,7 +187,7 @@ void Close() {
 
 void ChooseMenuItem(unsigned id) {
     QtBackend* b = Installed();
-    FrameWidget* f = MainFrame();
+    FrameWindow* f = MainFrame();
     if (!f || (b && (b->Box() || b->Chooser()))) return;
     f->OpenMenu();
     Settle();
@@ -193,7 +202,7 @@ void ChooseMenuItem(unsigned id) {
 }
 
 bool Grab(const std::string& file, int& w, int& h) {
-    FrameWidget* f = MainFrame();
+    FrameWindow* f = MainFrame();
     if (!f || !f->Client()->Device()) return false;
     bool written = false;
     f->Client()->ReadImage([&](cairo_surface_t* s) {

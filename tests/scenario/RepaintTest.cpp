@@ -1,17 +1,16 @@
-// The window repaints only what changed: after every step of a session (typing, editing keys, the cursor's
-// moves, a resize, the plot and back), the pels the window shows (its backing store) equal those a full
-// repaint gives and those of a shadow image that every drawing call also went to, with the cursor inverted
-// over it; and a typed character repaints a few cells' rows, not the window. The program runs in this process
-// under the driver, on the platform VELTRA_REPAINT_PLATFORM names: offscreen, where cairo draws straight into
-// the backing store, or minimal, where each paint copies the image.
+// The window shows only what changed: after every step of a session (typing, editing keys, the cursor's
+// moves, a resize, the plot and back), the pels the window shows (its backing store) equal those of a shadow
+// image that every drawing call also went to, with the cursor inverted over it, and an uncovered window
+// shows them again unchanged; and a typed character sends a few cells' rows to the screen, not the window.
+// The program runs in this process under the driver, on the platform VELTRA_REPAINT_PLATFORM names
+// (offscreen, whose store is xRGB, or minimal, whose store is premultiplied ARGB).
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <QBackingStore>
+#include <QExposeEvent>
 #include <QImage>
-#include <QPaintEvent>
-#include <QWidget>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -89,9 +88,8 @@ class ShadowBackend final : public platform::testing::ForwardingBackend {
     explicit ShadowBackend(std::unique_ptr<platform::Backend> inner) : ForwardingBackend(std::move(inner)) {}
 
     // The shadow for the client's image as it is now: made anew, white, when the size changed.
-    platform::cairo::CairoDevice& Shadow(platform::qt::ClientWidget& client) {
-        cairo_surface_t* image = client.Device()->Surface();
-        const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    platform::cairo::CairoDevice& Shadow(platform::qt::ClientArea& client) {
+        const int w = client.Pels().width(), h = client.Pels().height();
         if (!shadow_ || cairo_image_surface_get_width(shadow_->Surface()) != w ||
             cairo_image_surface_get_height(shadow_->Surface()) != h ||
             shadow_->Width() != client.Device()->Width() || shadow_->Height() != client.Device()->Height()) {
@@ -103,7 +101,7 @@ class ShadowBackend final : public platform::testing::ForwardingBackend {
         return *shadow_;
     }
     // The first shadow copies what the image holds when the backend goes in.
-    void StartFrom(platform::qt::ClientWidget& client) {
+    void StartFrom(platform::qt::ClientArea& client) {
         platform::cairo::CairoDevice& s = Shadow(client);
         client.ReadImage([&](cairo_surface_t* image) {
             cairo_t* cr = cairo_create(s.Surface());
@@ -117,11 +115,29 @@ class ShadowBackend final : public platform::testing::ForwardingBackend {
     platform::Device* ClientDevice(HWND client) override {
         platform::Device* real = ForwardingBackend::ClientDevice(client);
         auto* qt = platform::qt::Installed();
-        platform::qt::ClientWidget* widget = qt ? qt->Client(client) : nullptr;
-        if (!real || client != ClientWindow || !widget) return real;
+        platform::qt::ClientArea* area = qt ? qt->Client(client) : nullptr;
+        if (!real || client != ClientWindow || !area) return real;
         tee_.real = real;
-        tee_.shadow = &Shadow(*widget);
+        tee_.shadow = &Shadow(*area);
         return &tee_;
+    }
+
+    // What the client asked the window to show since the last look: changed pels and the cursor's cells
+    // before and after each of its moves (top-left client coordinates).
+    QRegion shown;
+
+    void ClientUpdate(HWND client, const RECTL& changed) override {
+        ForwardingBackend::ClientUpdate(client, changed);
+        auto* area = platform::qt::Installed() ? platform::qt::Installed()->Client(client) : nullptr;
+        if (area)
+            shown += QRect(changed.xLeft, area->height() - changed.yTop, changed.xRight - changed.xLeft,
+                           changed.yTop - changed.yBottom);
+    }
+    void SetCursor(HWND client, const platform::CursorShape& cursor) override {
+        ForwardingBackend::SetCursor(client, cursor);
+        auto* area = platform::qt::Installed() ? platform::qt::Installed()->Client(client) : nullptr;
+        if (area && cursor.exists && cursor.shown)
+            shown += QRect(cursor.x, area->height() - cursor.y - cursor.cy, cursor.cx, cursor.cy);
     }
 
   private:
@@ -129,33 +145,20 @@ class ShadowBackend final : public platform::testing::ForwardingBackend {
     Tee tee_;
 };
 
-// Collects the regions Qt asks the client to paint.
-class PaintLog final : public QObject {
-  public:
-    QRegion painted;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-};
-
-platform::qt::ClientWidget* ClientWidget() {
+platform::qt::ClientArea* ClientArea() {
     auto* backend = platform::qt::Installed();
     return backend ? backend->Client(ClientWindow) : nullptr;
 }
 
-// The client area as the window shows it now: its part of the backing store.
-QImage Shown(QWidget* client) {
-    QWidget* top = client->window();
-    QBackingStore* store = top->backingStore();
-    QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image) return QImage();
-    QPoint at = client->mapTo(top, QPoint(0, 0));
-    return static_cast<QImage*>(device)
-        ->copy(QRect(at, client->size()))
-        .convertToFormat(QImage::Format_RGB32);
+// The client area as the window shows it now: its part of the backing store, the cursor as shown.
+QImage Shown(platform::qt::ClientArea* client) {
+    platform::qt::FrameWindow& frame = client->Frame();
+    QImage* store = frame.BeginPaint(QRegion());
+    if (!store) return QImage();
+    QImage shown = store->copy(QRect(QPoint(0, frame.ClientTopPixels()), client->Pels()))
+                       .convertToFormat(QImage::Format_RGB32);
+    frame.EndPaint();
+    return shown;
 }
 
 QImage Copy(cairo_surface_t* s) {
@@ -166,7 +169,7 @@ QImage Copy(cairo_surface_t* s) {
 }
 
 // The text cursor's pels in widget coordinates, or an empty rectangle when it is not shown.
-QRect CursorCells(QWidget* client) {
+QRect CursorCells(platform::qt::ClientArea* client) {
     const platform::ClientRecord* c = platform::core::FindClient(ClientWindow);
     if (!c || !c->cursor.exists || !c->cursor.shown) return QRect();
     const platform::CursorModel& m = c->cursor;
@@ -191,18 +194,12 @@ TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
     };
     std::vector<std::string> lines;
     for (const Step& s : steps) lines.push_back(s.command);
-    PaintLog log;
-    QWidget* watched = nullptr;
     ShadowBackend* shadow = nullptr;
     int checks = 0, compared = 0;
     auto check = [&](const std::string& done) {
         ++checks;
-        platform::qt::ClientWidget* client = ClientWidget();
+        platform::qt::ClientArea* client = ClientArea();
         if (!client || !client->isVisible() || client->width() == 0 || client->height() == 0) return;
-        if (watched != client) {
-            client->installEventFilter(&log);
-            watched = client;
-        }
         if (!shadow) {
             auto installed = std::make_unique<ShadowBackend>(platform::TakeBackend());
             shadow = installed.get();
@@ -213,17 +210,20 @@ TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
         for (const Step& s : steps) {
             if (s.command != done || !s.typedAtPrompt) continue;
             // An echo and the cursor's move: the typed cell's row and the cells after it, never the window.
-            QRect bounds = log.painted.boundingRect();
+            QRect bounds = shadow->shown.boundingRect();
             EXPECT_FALSE(bounds.isEmpty());
             EXPECT_LE(bounds.height(), 3 * CellHeight) << "painted " << bounds.height() << " rows of pels";
             break;
         }
-        log.painted = QRegion();
+        shadow->shown = QRegion();
         QImage partial = Shown(client);
         QImage drawn = Copy(shadow->Shadow(*client).Surface());
-        client->repaint();
+        // Uncovered, the window shows what its store holds, the program not asked.
+        platform::qt::FrameWindow& frame = client->Frame();
+        QExposeEvent uncovered{QRegion(QRect(QPoint(0, 0), frame.size()))};
+        QCoreApplication::sendEvent(&frame, &uncovered);
         QImage full = Shown(client);
-        log.painted = QRegion();
+        shadow->shown = QRegion();
         ASSERT_FALSE(partial.isNull());
         ASSERT_EQ(partial.size(), full.size());
         ASSERT_EQ(partial.size(), drawn.size());

@@ -62,7 +62,12 @@ Extended Apply(Binary op, Extended x, Extended y) {
 }  // namespace
 
 long double Extended::Rounded(long double x) {
-    if (std::isnan(x)) return x;
+    if (!std::isfinite(x) || x == 0.0L) return x;
+    // Most values (literals, and every double and integer) are x87 values already: a normal number whose
+    // significand ends within 64 bits.
+    int exponent = 0;
+    const long double top = std::ldexp(std::frexp(x, &exponent), Precision);
+    if (exponent >= MinExponent + 63 && exponent <= MaxExponent && top == std::trunc(top)) return x;
     Registers& s = Scratch();
     SetRange();
     return Finish(s.r, mpfr_set_ld(s.r, x, MPFR_RNDN));

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Fails when a program that the tests start would be missing on a fresh machine:
 # each must come from a package that tools/setup installs, that is, one listed
-# in tools/packages.txt.
+# in tools/packages.txt (or the list named first). Programs named after the list
+# take the place of the tests' own.
 set -u
 list=$1
+shift
 
 # What the real-window, print, install, spawner and benchmark runs start.
 programs=(
@@ -18,6 +20,7 @@ programs=(
   weston
   clang-format git
 )
+[ $# -gt 0 ] && programs=("$@")
 
 mapfile -t listed < <(grep -vE '^[[:space:]]*(#|$)' "$list" | sed 's/[[:space:]]//g; s/:.*//')
 is_listed() {

@@ -10,9 +10,10 @@
 #include "app/Dialogue.h"
 #include "app/WindowProc.h"
 #include "console/Console.h"
+#include "numerics/Extended.h"
 #include "shared/Shared.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64, "extended precision needs the x87 format");
+static_assert(std::numeric_limits<Extended>::digits == 64, "extended precision is the x87 format");
 
 void InitFloatingPoint() {
     // The default environment: every exception masked, rounding to nearest (on x86 both the x87 and SSE).

@@ -5,6 +5,7 @@
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "numerics/DecimalLog.h"
+#include "numerics/Extended.h"
 #include "numerics/NumberText.h"
 #include "numerics/Radiation.h"
 #include "shared/Shared.h"
@@ -14,9 +15,9 @@ LONG SavedConsoleState = 0;
 
 namespace {
 
-constexpr long double DefaultScaleExponent = 4.3L;
-constexpr long double DefaultScaleBase = 10.0L;
-constexpr long double Headroom = 1.25L;
+const Extended DefaultScaleExponent = 4.3L;
+const Extended DefaultScaleBase = 10.0L;
+const Extended Headroom = 1.25L;
 
 void EnterRange() {
     WriteLine("");

@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
+#include "numerics/Extended.h"
 #include "numerics/NumberText.h"
 #include "numerics/Radiation.h"
 #include "shared/Shared.h"
@@ -13,11 +14,11 @@ Text<12> NumberText;
 
 namespace {
 
-constexpr long double RefusalThreshold = 9.9E-7L;
-constexpr long double CelsiusOffset = 273.15L;
+const Extended RefusalThreshold = 9.9E-7L;
+const Extended CelsiusOffset = 273.15L;
 constexpr float FahrenheitZero = 32.0f;
-constexpr long double FahrenheitScale = 5.0L / 9.0L;
-constexpr long double SmallBound = 0.01L;
+const Extended FahrenheitScale = 5.0L / 9.0L;
+const Extended SmallBound = 0.01L;
 constexpr float FixedBound = 10.0f;
 constexpr float LargeBound = 32000.0f;
 constexpr float MicronsPerMetre = 1000000.0f;
@@ -62,7 +63,7 @@ void ParseTemperatures() {
         bool ok = false;
         EnteredTemps[j] = static_cast<float>(NextNumber(InputLine, ok));
         // A NaN is refused too: it is no temperature.
-        if (!(static_cast<long double>(EnteredTemps[j]) >= RefusalThreshold)) {
+        if (!(static_cast<Extended>(EnteredTemps[j]) >= RefusalThreshold)) {
             WriteLine(Refusal);
             EnteredTemps[j] = 0;
         }
@@ -74,7 +75,7 @@ void ParseTemperatures() {
 float ToKelvin(int i) {
     // A refused or empty slot holds 0, whatever unit letter it got.
     if (EnteredTemps[i] == 0) return 0;
-    long double t = EnteredTemps[i];
+    Extended t = EnteredTemps[i];
     switch (TempUnits[i]) {
         case 'C':
             return static_cast<float>(t + CelsiusOffset);
@@ -91,7 +92,7 @@ String255 ReportText(float t) {
     String255 temperature;
     if (t >= FixedBound && t < LargeBound)
         temperature = SciText(t, 6);
-    else if (static_cast<long double>(t) >= SmallBound && t < FixedBound)
+    else if (static_cast<Extended>(t) >= SmallBound && t < FixedBound)
         temperature = FixedText(t, 6, 2);
     else
         temperature = TrimmedSciText(t, 10);
@@ -99,7 +100,7 @@ String255 ReportText(float t) {
     ReportLine += temperature;
     ReportLine += "\xF8";
     ReportLine += ", wavelength at peak intensity =";
-    NumberText = FixedText(static_cast<long double>(PeakWavelength(t)) * MicronsPerMetre, 8, 4);
+    NumberText = FixedText(static_cast<Extended>(PeakWavelength(t)) * MicronsPerMetre, 8, 4);
     ReportLine += NumberText;
     ReportLine += " microns.";
     return ReportLine;

@@ -5,6 +5,7 @@
 
 #include "graph/PlotFrame.h"
 #include "numerics/DecimalLog.h"
+#include "numerics/Extended.h"
 #include "numerics/NumberText.h"
 #include "numerics/Radiation.h"
 #include "numerics/Text.h"
@@ -15,8 +16,8 @@ POINTL CurvePoints[CurvePointCount] = {};
 
 namespace {
 
-constexpr long double MicronsToMetres = 1e-6L;
-constexpr long double SmallestFixed = 0.01L;  // extended: a single-precision 0.01 lies just below it
+const Extended MicronsToMetres = 1e-6L;
+const Extended SmallestFixed = 0.01L;  // extended: a single-precision 0.01 lies just below it
 
 // 1500 + an offset, wrapping like the 32-bit arithmetic it stands for (an out-of-range offset is -2^31).
 std::int32_t FromAxis(std::int32_t offset) {
@@ -66,14 +67,14 @@ void ComputeCurve(const double& Start, float T) {
     std::int32_t o = 0;
     int count = 0;
     double lambda = Start;
-    const double delta = static_cast<double>(static_cast<long double>(Span) / 8000 * 40);
+    const double delta = static_cast<double>(static_cast<Extended>(Span) / 8000 * 40);
     while (o <= 8000) {
         double r = 0;
         if (lambda != 0) r = SpectralRadiance(static_cast<double>(lambda * MicronsToMetres), T);
-        float q = static_cast<float>(static_cast<long double>(r) / static_cast<long double>(RadianceTop));
-        CurvePoints[count] = POINTL{1500 + o, FromAxis(TruncToInt(static_cast<long double>(q) * 5500))};
+        float q = static_cast<float>(static_cast<Extended>(r) / static_cast<Extended>(RadianceTop));
+        CurvePoints[count] = POINTL{1500 + o, FromAxis(TruncToInt(static_cast<Extended>(q) * 5500))};
         ++count;
-        lambda = static_cast<double>(static_cast<long double>(lambda) + static_cast<long double>(delta));
+        lambda = static_cast<double>(static_cast<Extended>(lambda) + static_cast<Extended>(delta));
         o += 40;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "numerics/DecimalLog.h"
+#include "numerics/Extended.h"
 #include "numerics/NumberText.h"
 #include "numerics/Text.h"
 #include "shared/Shared.h"
@@ -23,9 +24,9 @@ constexpr FIXED CharBoxSize = MAKEFIXED(194, 0);
 constexpr int MaxWavelengthTicks = 1000;
 
 // The visible band, microns.
-constexpr long double VioletEdge = 0.38L;
-constexpr long double RedEdge = 0.7L;
-constexpr long double BandMiddle = 0.56L;
+const Extended VioletEdge = 0.38L;
+const Extended RedEdge = 0.7L;
+const Extended BandMiddle = 0.56L;
 
 // 1500 + an offset, wrapping like the 32-bit arithmetic it stands for (an out-of-range offset is -2^31).
 std::int32_t FromAxis(std::int32_t offset) {
@@ -57,14 +58,14 @@ double WavelengthStep(float span, std::int16_t& k) {
     if (span >= 1 && span <= 20) return 1;
     if (span > 20 && span < 300) return 10;
     // Log10(0) is -infinity, whose 16-bit part is 0: a span of 0 takes the step 1.
-    k = Low16(TruncToInt(Log10(static_cast<long double>(span) / 3)));
+    k = Low16(TruncToInt(Log10(static_cast<Extended>(span) / 3)));
     return static_cast<double>(Pow10(k));
 }
 
-void DrawMarker(HPS hps, LONG color, long double lambda, const double& Start) {
+void DrawMarker(HPS hps, LONG color, Extended lambda, const double& Start) {
     GpiSetColor(hps, color);
-    std::int16_t x = Low16(FromAxis(
-        RoundToInt((lambda - static_cast<long double>(Start)) / static_cast<long double>(Span) * 8000)));
+    std::int16_t x = Low16(
+        FromAxis(RoundToInt((lambda - static_cast<Extended>(Start)) / static_cast<Extended>(Span) * 8000)));
     DrawLine(x, 1501, x, 6760);
 }
 
@@ -111,7 +112,7 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
 
     // 5. One radiance tick per multiple of 10^e up to the top; none for a top without a leading digit.
     for (std::int16_t n = LeadingDigit(RadianceTop); n > 0; --n) {
-        float ratio = static_cast<float>(n * Pow10(e) / static_cast<long double>(RadianceTop) * 5500);
+        float ratio = static_cast<float>(n * Pow10(e) / static_cast<Extended>(RadianceTop) * 5500);
         std::int16_t y = Low16(FromAxis(TruncToInt(ratio)));
         POINTL from{1380, y}, to{1500, y};
         GpiMove(hps, &from);
@@ -123,7 +124,7 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     }
 
     // 6. Span and step.
-    Span = static_cast<float>(static_cast<long double>(End) - static_cast<long double>(Start));
+    Span = static_cast<float>(static_cast<Extended>(End) - static_cast<Extended>(Start));
     std::int16_t k = 0;
     double step = WavelengthStep(Span, k);
 
@@ -132,14 +133,14 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     // overflows single precision (every tick would land on the origin), and at MaxWavelengthTicks.
     float v = static_cast<float>(Start);
     for (int ticks = 0; static_cast<double>(v) <= End && ticks < MaxWavelengthTicks; ++ticks) {
-        std::int16_t label = Low16(RoundToInt(static_cast<long double>(v) / static_cast<long double>(step)));
+        std::int16_t label = Low16(RoundToInt(static_cast<Extended>(v) / static_cast<Extended>(step)));
         std::int16_t x = 1500;
         if (Span != 0)
-            x = Low16(FromAxis(TruncToInt((static_cast<long double>(v) - static_cast<long double>(Start)) /
-                                          static_cast<long double>(Span) * 8000)));
+            x = Low16(FromAxis(TruncToInt((static_cast<Extended>(v) - static_cast<Extended>(Start)) /
+                                          static_cast<Extended>(Span) * 8000)));
         DrawLine(x, 1500, x, 1380);
         if (TextFits) TextAt(hps, x - 48, 1212, Text<5>(IntText(label, 0)));
-        float next = static_cast<float>(static_cast<long double>(v) + static_cast<long double>(step));
+        float next = static_cast<float>(static_cast<Extended>(v) + static_cast<Extended>(step));
         if (next == v || !std::isfinite(Span)) break;
         v = next;
     }

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-DecimalDigits RealDigits(long double x) {
+DecimalDigits RealDigits(Extended e) {
+    const long double x = extended::Native(e);
     DecimalDigits r;
     r.Negative = std::signbit(x);
     if (std::isnan(x)) {

@@ -3,9 +3,8 @@
 // takes the 18 digits and keeps as many as it shows, rounding the digit string itself.
 
 #include <cstdint>
-#include <limits>
 
-static_assert(std::numeric_limits<long double>::digits == 64, "extended precision is the x87 80-bit format");
+#include "Extended.h"
 
 inline constexpr int SignificantDigits = 18;
 
@@ -24,7 +23,7 @@ struct DecimalDigits {
 
 // The 18 most significant decimal digits of x, rounded to nearest (a correctly rounded conversion), with the
 // exponent of the first. Zero of either sign has no digits and the exponent 0.
-DecimalDigits RealDigits(long double x);
+DecimalDigits RealDigits(Extended x);
 
 // Keeps the first `keep` digits. The first dropped digit rounds the kept ones up when it is 5 or more (halves
 // away from zero), with carry; a carry out of the first digit leaves the single digit 1 and raises the

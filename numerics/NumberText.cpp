@@ -37,7 +37,7 @@ double TakeNumber(std::string_view line, bool& ok, std::size_t& taken) {
     taken = i;
 
     int errorPosition = 0;
-    const long double value = ParseReal(std::string_view(token, length), errorPosition);
+    const Extended value = ParseReal(std::string_view(token, length), errorPosition);
     if (errorPosition != 0) return 0.0;
     ok = true;
     return static_cast<double>(value);
@@ -81,7 +81,7 @@ String255 ScientificForm(DecimalDigits g, int digits, int width) {
 
 }  // namespace
 
-long double ParseReal(std::string_view text, int& errorPosition) {
+Extended ParseReal(std::string_view text, int& errorPosition) {
     const std::size_t n = text.size();
     errorPosition = 0;
     auto fail = [&errorPosition](std::size_t index) {
@@ -129,9 +129,9 @@ long double ParseReal(std::string_view text, int& errorPosition) {
     // Written without a full stop, the conversion does not depend on the locale's decimal point.
     digits += 'E';
     digits += std::to_string(exponent - fractionDigits);
-    long double value = std::strtold(digits.c_str(), nullptr);
-    if (std::isinf(value)) return fail(n);
-    if (value < LDBL_MIN) value = 0.0L;
+    Extended value = extended::FromDecimal(digits.c_str());
+    if (std::isinf(extended::Native(value))) return fail(n);
+    if (value < std::numeric_limits<Extended>::min()) value = 0.0L;
     return negative ? -value : value;
 }
 
@@ -145,7 +145,7 @@ double NextNumber(Text<N>& line, bool& ok) {
 template double NextNumber(Text<80>& line, bool& ok);
 template double NextNumber(Text<255>& line, bool& ok);
 
-String255 FixedText(long double x, int width, int decimals) {
+String255 FixedText(Extended x, int width, int decimals) {
     DecimalDigits g = RealDigits(x);
     if (g.Kind != DecimalDigits::Class::Finite) return PadLeft(SpecialWord(g), width);
     if (g.Count > 0 && g.Exponent >= 36) return ScientificForm(g, SignificantDigits, width);
@@ -169,7 +169,7 @@ String255 FixedText(long double x, int width, int decimals) {
     return PadLeft(std::string_view(out, n), width);
 }
 
-String255 SciText(long double x, int width) {
+String255 SciText(Extended x, int width) {
     const DecimalDigits g = RealDigits(x);
     if (g.Kind != DecimalDigits::Class::Finite) return PadLeft(SpecialWord(g), width);
     return ScientificForm(g, std::clamp(width - 8, 2, SignificantDigits), width);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Extended.h"
 #include "Text.h"
 
 // Reads a token of number characters (+ - . 0-9 E, upper case): an optional sign first, digits with an
@@ -15,7 +16,7 @@
 // which reading stopped: one past the end for a text that ends too early or whose value overflows the
 // extended range, the digit that takes the exponent out of its range. A value that underflows is 0, as is a
 // zero mantissa with any exponent. On failure the result is 0.
-long double ParseReal(std::string_view text, int& errorPosition);
+Extended ParseReal(std::string_view text, int& errorPosition);
 
 // Takes the next number out of a typed line: skips what cannot start a number, reads the run of number
 // characters that follows (at most 20, e read as E) and removes the skipped text and the run from the line.
@@ -28,11 +29,11 @@ extern template double NextNumber(Text<255>& line, bool& ok);
 
 // Fixed point: a minus sign when the sign bit is set, the integer part, and when decimals > 0 a full stop and
 // that many decimals (at most 18). A value of 10^36 or more is written as SciText with 18 digits instead.
-String255 FixedText(long double x, int width, int decimals);
+String255 FixedText(Extended x, int width, int decimals);
 
 // Scientific: a sign position (blank or minus), max(width - 8, 2) significant digits (at most 18), E, the
 // exponent's sign and four exponent digits: " 5.0E+0003".
-String255 SciText(long double x, int width);
+String255 SciText(Extended x, int width);
 
 // SciText without the leading zeros of the exponent (one exponent digit always stays: "5.0E+0"), then
 // RightJustify to width.

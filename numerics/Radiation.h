@@ -1,9 +1,7 @@
 #pragma once
 // Planck's law and Wien's displacement law, in SI units: metres, kelvin, W/m² per metre of wavelength.
 
-#include <limits>
-
-static_assert(std::numeric_limits<long double>::digits == 64, "extended precision is the x87 80-bit format");
+#include "Extended.h"
 
 // c1 = 2πhc², with the 2π and no division by π: the exitance into the whole hemisphere, which the program
 // calls radiance throughout.
@@ -12,7 +10,7 @@ inline constexpr double FirstRadiationConstant = 3.741774873362e-16;  // W·m²
 inline constexpr double SecondRadiationConstant = 0.0143876866033339;  // m·K
 // Wien's b as this program has always used it (not 2.8978e-3): reported peaks lie about 0.02 % below the
 // maximum of the curve drawn with c2.
-inline constexpr long double WienConstant = 0.00289715L;  // m·K
+inline const Extended WienConstant = 0.00289715L;  // m·K
 
 // Wavelength of peak emission in metres for T > 0 kelvin: b / T, divided in extended precision.
 double PeakWavelength(double T);

@@ -226,9 +226,11 @@ std::string LibraryRule(unsigned library) {
 }
 
 // The C library's headers beyond the standard's that the program may use: the floating-point control
-// word beside <fenv.h>, and for the launcher alone the call that starts the windowed program.
+// word beside <fenv.h>, for the launcher alone the call that starts the windowed program, and for the
+// extended type alone MPFR, which rounds as the x87 does where long double is another format.
 bool SystemHeaderAllowed(const std::string& file, const std::string& name) {
     if (name == "fpu_control.h") return true;
+    if (file == "numerics/Extended.cpp" && name == "mpfr.h") return true;
     return file == "app/Launch.cpp" && name == "unistd.h";
 }
 

@@ -81,6 +81,11 @@ TEST(Boundary, RulesOnIncludeLines) {
         {"app/Program.cpp", "#include <fpu_control.h>\n#include <cfenv>\n", false},
         {"app/Launch.cpp", "#include <unistd.h>\n", false},
         {"app/Launch.cpp", "#include <QProcess>\n", true},
+        // MPFR for the extended type alone.
+        {"numerics/Extended.cpp", "#include <mpfr.h>\n#include <cmath>\n", false},
+        {"numerics/Extended.h", "#include <mpfr.h>\n", true},
+        {"numerics/DecimalLog.cpp", "#include <mpfr.h>\n", true},
+        {"numerics/Extended.cpp", "#include <gmp.h>\n", true},
         // platform/core may use the system's C interfaces, just not the backend's.
         {"platform/core/Profile.cpp",
          "#include <unistd.h>\n#include <sys/stat.h>\n#include \"core/Core.h\"\n", false},

@@ -23,9 +23,9 @@ std::string AsPrintf(const DecimalDigits& g) {
     return s + exponent;
 }
 
-std::string Printf(long double x) {
+std::string Printf(Extended x) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.17Le", x);
+    std::snprintf(text, sizeof text, "%.17Le", extended::Native(x));
     return text;
 }
 
@@ -37,7 +37,7 @@ TEST(DecimalDigits, EighteenDigitsAgreeWithPrintfOverARandomSample) {
         // Half of the sample spans the whole range, denormals included; half lies where the program's
         // numbers do.
         const int e = i % 2 == 0 ? exponent(random) : narrow(random);
-        long double x = std::ldexp(static_cast<long double>(random() | (1ULL << 63)), e - 63);
+        Extended x = std::ldexp(static_cast<long double>(random() | (1ULL << 63)), e - 63);
         if (random() % 2 == 1) x = -x;
         const DecimalDigits g = RealDigits(x);
         ASSERT_EQ(g.Kind, DecimalDigits::Class::Finite);
@@ -47,11 +47,11 @@ TEST(DecimalDigits, EighteenDigitsAgreeWithPrintfOverARandomSample) {
 }
 
 TEST(DecimalDigits, ChosenValuesAgreeWithPrintf) {
-    const long double cases[] = {
-        LDBL_MAX,
-        -LDBL_MAX,
-        LDBL_MIN,
-        std::numeric_limits<long double>::denorm_min(),
+    const Extended cases[] = {
+        std::numeric_limits<Extended>::max(),
+        -std::numeric_limits<Extended>::max(),
+        std::numeric_limits<Extended>::min(),
+        std::numeric_limits<Extended>::denorm_min(),
         1.0L,
         0.1L,
         0.1f,
@@ -63,7 +63,7 @@ TEST(DecimalDigits, ChosenValuesAgreeWithPrintf) {
         FLT_MAX,
         DBL_MIN,
     };
-    for (long double x : cases) {
+    for (Extended x : cases) {
         SCOPED_TRACE(Printf(x));
         EXPECT_EQ(AsPrintf(RealDigits(x)), Printf(x));
     }
@@ -81,9 +81,8 @@ TEST(DecimalDigits, SpecialValues) {
     EXPECT_EQ(minusZero.Count, 0);
     EXPECT_TRUE(minusZero.Negative);
 
-    EXPECT_EQ(RealDigits(std::numeric_limits<long double>::quiet_NaN()).Kind,
-              DecimalDigits::Class::NotANumber);
-    const DecimalDigits minusInf = RealDigits(-std::numeric_limits<long double>::infinity());
+    EXPECT_EQ(RealDigits(std::numeric_limits<Extended>::quiet_NaN()).Kind, DecimalDigits::Class::NotANumber);
+    const DecimalDigits minusInf = RealDigits(-std::numeric_limits<Extended>::infinity());
     EXPECT_EQ(minusInf.Kind, DecimalDigits::Class::Infinite);
     EXPECT_TRUE(minusInf.Negative);
 }
@@ -92,7 +91,7 @@ std::string Held(const DecimalDigits& g) { return std::string(g.Digits, g.Count)
 
 TEST(DecimalDigits, RoundingHalvesAwayFromZeroWithCarry) {
     const struct {
-        long double x;
+        Extended x;
         int keep;
         const char* digits;
         int exponent;
@@ -117,7 +116,7 @@ TEST(DecimalDigits, RoundingHalvesAwayFromZeroWithCarry) {
         RoundDigits(g, c.keep);
         EXPECT_EQ(Held(g), c.digits);
         EXPECT_EQ(g.Exponent, c.exponent);
-        EXPECT_EQ(g.Negative, std::signbit(c.x));
+        EXPECT_EQ(g.Negative, std::signbit(extended::Native(c.x)));
     }
 }
 

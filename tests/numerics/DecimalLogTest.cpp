@@ -17,28 +17,29 @@
 
 namespace {
 
-constexpr long double Inf = std::numeric_limits<long double>::infinity();
-constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
+const Extended Inf = std::numeric_limits<Extended>::infinity();
+const Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
 constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
 
 TEST(DecimalLog, Log10SpecialArgumentsDoNotTrap) {
     EXPECT_EQ(Log10(0.0L), -Inf);
-    EXPECT_TRUE(std::isnan(Log10(-1.0L)));
+    EXPECT_TRUE(std::isnan(extended::Native(Log10(-1.0L))));
     EXPECT_EQ(Log10(Inf), Inf);
     EXPECT_EQ(Log10(1.0L), 0.0L);
 }
 
 TEST(DecimalLog, Log10IsTheNaturalLogarithmTimesLog10E) {
-    for (long double x : {1000.0L, 5000.0L, 0.05L, 1e-4000L, 1e4000L}) {
+    for (Extended x : {1000.0L, 5000.0L, 0.05L, 1e-4000L, 1e4000L}) {
         SCOPED_TRACE(static_cast<double>(Log10(x)));
-        EXPECT_LONG_DOUBLE_NEAR(Log10(x), std::log10(x), 4e-18L * std::fabs(std::log10(x)));
+        EXPECT_LONG_DOUBLE_NEAR(Log10(x), std::log10(extended::Native(x)),
+                                4e-18L * std::fabs(std::log10(extended::Native(x))));
     }
 }
 
 TEST(DecimalLog, Pow10) {
     const struct {
         std::int16_t n;
-        long double expected;
+        Extended expected;
     } cases[] = {
         // 10^27: every partial product is exact. -32768 is defined: 1 / infinity.
         {0, 1.0L},   {1, 10.0L},     {3, 1000.0L}, {-2, 1.0L / 100.0L},
@@ -49,16 +50,16 @@ TEST(DecimalLog, Pow10) {
         EXPECT_EQ(Pow10(c.n), c.expected);
     }
     // The largest power of ten in the extended range is reached without overflow on the way.
-    EXPECT_TRUE(std::isfinite(Pow10(4932)));
+    EXPECT_TRUE(std::isfinite(extended::Native(Pow10(4932))));
     EXPECT_EQ(Significant(Pow10(4932), 15), "1.00000000000000e+4932");
     EXPECT_EQ(Significant(Pow10(-4000), 15), "1.00000000000000e-4000");
 }
 
 TEST(DecimalLog, IntPower) {
     const struct {
-        long double x;
+        Extended x;
         std::int16_t n;
-        long double expected;
+        Extended expected;
     } cases[] = {
         {2.0L, 10, 1024.0L},       {0.0L, 0, 1.0L},       {Inf, 0, 1.0L},       {0.0L, -1, Inf},
         {0.0L, 3, 0.0L},           {-2.0L, 3, -8.0L},     {2.0L, -2, 0.25L},    {3.0L, 5, 243.0L},
@@ -73,7 +74,7 @@ TEST(DecimalLog, IntPower) {
 
 TEST(DecimalLog, Power) {
     const struct {
-        long double b, y, expected;
+        Extended b, y, expected;
     } cases[] = {
         {2.0L, 10.0L, 1024.0L},  // whole exponent: IntPower, exact
         {0.0L, 0.0L, 1.0L},     {0.0L, 2.0L, 0.0L},     {0.0L, 0.5L, 0.0L},     {0.0L, -1.0L, Inf},
@@ -83,7 +84,7 @@ TEST(DecimalLog, Power) {
         SCOPED_TRACE(testing::Message() << static_cast<double>(c.b) << " ^ " << static_cast<double>(c.y));
         EXPECT_EQ(Power(c.b, c.y), c.expected);
     }
-    EXPECT_TRUE(std::isnan(Power(-8.0L, 1.0L / 3.0L)));
+    EXPECT_TRUE(std::isnan(extended::Native(Power(-8.0L, 1.0L / 3.0L))));
     EXPECT_LONG_DOUBLE_NEAR(Power(4.0L, 0.5L), 2.0L, 1e-18L);
 }
 
@@ -106,7 +107,7 @@ float RadianceTop(float hottest) {
 TEST(DecimalLog, ExponentAndLeadingDigit) {
     const struct {
         const char* name;
-        long double x;
+        Extended x;
         std::int16_t exponent, digit;
     } cases[] = {
         {"5.026296e13", 5.026296e13L, 13, 5},
@@ -123,10 +124,10 @@ TEST(DecimalLog, ExponentAndLeadingDigit) {
         {"float 0.1", 0.1f, -1, 1},  // 0.100000001490116...
         {"float 1e-45", 1e-45f, -45, 1},
         {"float max", FLT_MAX, 38, 3},
-        {"largest", LDBL_MAX, 4932, 1},
-        {"smallest normal", LDBL_MIN, -4932, 3},
+        {"largest", std::numeric_limits<Extended>::max(), 4932, 1},
+        {"smallest normal", std::numeric_limits<Extended>::min(), -4932, 3},
         {"denormal 5e-4940", 5e-4940L, -4940, 5},
-        {"smallest denormal", std::numeric_limits<long double>::denorm_min(), -4951, 3},
+        {"smallest denormal", std::numeric_limits<Extended>::denorm_min(), -4951, 3},
         {"zero", 0.0L, 0, 0},
         {"minus zero", -0.0L, 0, 0},
         {"NaN", NaN, 0, 0},
@@ -147,11 +148,11 @@ TEST(DecimalLog, ExponentAndLeadingDigitAgreeWithPrintfOverTheWholeRange) {
     std::uniform_int_distribution<int> exponent(-16445, 16383);
     int compared = 0;
     for (int i = 0; i < 20000; ++i) {
-        const long double x =
+        const Extended x =
             std::ldexp(static_cast<long double>(random() | (1ULL << 63)), exponent(random) - 63);
         if (x == 0.0L) continue;
         char text[64];
-        std::snprintf(text, sizeof text, "%.20Le", x);
+        std::snprintf(text, sizeof text, "%.20Le", extended::Native(x));
         const std::string digits = std::string(text + 2, 16);
         if (digits == std::string(16, '0') || digits == std::string(16, '9')) continue;
         SCOPED_TRACE(text);
@@ -165,7 +166,7 @@ TEST(DecimalLog, ExponentAndLeadingDigitAgreeWithPrintfOverTheWholeRange) {
 
 TEST(DecimalLog, TruncToInt) {
     const struct {
-        long double x;
+        Extended x;
         std::int32_t expected;
     } cases[] = {
         {-3.7L, -3},
@@ -190,7 +191,7 @@ TEST(DecimalLog, TruncToInt) {
 
 TEST(DecimalLog, RoundToIntHalvesAwayFromZero) {
     const struct {
-        long double x;
+        Extended x;
         std::int32_t expected;
     } cases[] = {
         {2.5L, 3},

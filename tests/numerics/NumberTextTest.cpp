@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr long double Inf = std::numeric_limits<long double>::infinity();
-constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
+const Extended Inf = std::numeric_limits<Extended>::infinity();
+const Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
 
 // ---- NextNumber
 
@@ -94,7 +94,7 @@ TEST(NextNumber, SuccessiveCallsReadTheLineInOrder) {
 TEST(ParseReal, ValidatesAndConverts) {
     const struct {
         const char* text;
-        long double value;
+        Extended value;
         int errorPosition;
     } cases[] = {
         {"", 0.0L, 1},
@@ -140,7 +140,7 @@ TEST(ParseReal, ValidatesAndConverts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         int errorPosition = -1;
-        const long double value = ParseReal(c.text, errorPosition);
+        const Extended value = ParseReal(c.text, errorPosition);
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(errorPosition, c.errorPosition);
     }
@@ -148,9 +148,9 @@ TEST(ParseReal, ValidatesAndConverts) {
 
 TEST(ParseReal, MinusSignOfAZeroIsKept) {
     int errorPosition = -1;
-    EXPECT_TRUE(std::signbit(ParseReal("-0", errorPosition)));
+    EXPECT_TRUE(std::signbit(extended::Native(ParseReal("-0", errorPosition))));
     EXPECT_EQ(errorPosition, 0);
-    EXPECT_TRUE(std::signbit(ParseReal("-0E4998", errorPosition)));
+    EXPECT_TRUE(std::signbit(extended::Native(ParseReal("-0E4998", errorPosition))));
     EXPECT_EQ(errorPosition, 0);
 }
 
@@ -219,8 +219,8 @@ TEST(SciText, Forms) {
         {"0.95, 10", SciText(0.95, 10), " 9.5E-0001"},  // stored as 0.949999999999999955...
         {"1/3, 26", SciText(1.0 / 3.0, 26), " 3.33333333333333315E-0001"},
         {"1/3, 30", SciText(1.0 / 3.0, 30), "     3.33333333333333315E-0001"},
-        {"largest", SciText(std::numeric_limits<long double>::max(), 10), " 1.2E+4932"},
-        {"smallest", SciText(std::numeric_limits<long double>::denorm_min(), 10), " 3.6E-4951"},
+        {"largest", SciText(std::numeric_limits<Extended>::max(), 10), " 1.2E+4932"},
+        {"smallest", SciText(std::numeric_limits<Extended>::denorm_min(), 10), " 3.6E-4951"},
         {"-1e-300, 0", SciText(-1e-300, 0), "-1.0E-0300"},
         {"NaN, 10", SciText(NaN, 10), "       NAN"},
         {"-inf, 10", SciText(-Inf, 10), "      -INF"},
@@ -328,11 +328,10 @@ TEST(NumberText, PeakReportNumbers) {
                                                               : TrimmedSciText(c.kelvin, 10);
         EXPECT_EQ(temperature.View(), std::string_view(c.temperature));
         // Microns, multiplied in extended precision; the report keeps the first 12 characters.
-        const Text<12> peak =
-            FixedText(static_cast<long double>(PeakWavelength(c.kelvin)) * 1000000.0L, 8, 4);
+        const Text<12> peak = FixedText(static_cast<Extended>(PeakWavelength(c.kelvin)) * 1000000.0L, 8, 4);
         EXPECT_EQ(peak.View(), std::string_view(c.peak));
     }
-    EXPECT_EQ(FixedText(static_cast<long double>(PeakWavelength(1e-6f)) * 1000000.0L, 8, 4).View(),
+    EXPECT_EQ(FixedText(static_cast<Extended>(PeakWavelength(1e-6f)) * 1000000.0L, 8, 4).View(),
               std::string_view("2897150007.3146"));
 }
 

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <string>
 
-inline std::string Significant(long double x, int digits) {
+#include "numerics/Extended.h"
+
+inline std::string Significant(Extended x, int digits) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*Le", digits - 1, x);
+    std::snprintf(text, sizeof text, "%.*Le", digits - 1, extended::Native(x));
     return text;
 }

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Fails when a program that the build or the tests start would be missing on a fresh machine:
 # what the build of the package starts must come from a package of the build's list (tools/setup
-# alone installs it), what the tests start from one of either list (tools/setup test).
+# alone installs it), what the tests start from one of either list (tools/setup test). With
+# --only LIST PROGRAM..., just those programs, from that list (the cross build's compiler and emulator).
 set -u
-build_list=$1 test_list=$2
+if [ "$1" = --only ]; then
+  only_list=$2
+  shift 2
+  only_programs=("$@")
+else
+  build_list=$1 test_list=$2
+fi
 
 # What the build of the program and of its package starts.
 build_programs=(
@@ -93,6 +100,12 @@ check() {
   done
 }
 
+if [ -n "${only_list:-}" ]; then
+  read_lists "$only_list"
+  check "${only_programs[@]}"
+  [ $failed -eq 0 ] && echo "all ${#only_programs[@]} programs come from $(basename "$only_list")"
+  exit $failed
+fi
 read_lists "$build_list"
 check "${build_programs[@]}"
 read_lists "$build_list" "$test_list"

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "numerics/Extended.h"
+
 namespace support {
 
 inline std::string LongDoubleText(long double x) {
@@ -18,8 +20,9 @@ inline std::string LongDoubleText(long double x) {
 
 // |a - b| <= tolerance, all three in long double; a NaN is never near anything.
 inline ::testing::AssertionResult LongDoubleNear(const char* aText, const char* bText,
-                                                 const char* toleranceText, long double a, long double b,
-                                                 long double tolerance) {
+                                                 const char* toleranceText, Extended x, Extended y,
+                                                 Extended within) {
+    const long double a = extended::Native(x), b = extended::Native(y), tolerance = extended::Native(within);
     const long double difference = std::fabs(a - b);
     if (difference <= tolerance) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()

@@ -59,10 +59,29 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
+// A cross build's programs run under its emulator: without binfmt_misc the kernel cannot start them itself.
+// Only the build's own programs need it; system tools are the build machine's.
+std::vector<std::string> Command(const std::vector<std::string>& argv) {
+#if defined(VELTRA_TEST_EMULATOR) && defined(VELTRA_BUILD_DIR)
+    const std::string buildDir = VELTRA_BUILD_DIR "/";
+    if (!argv.empty() && argv[0].rfind(buildDir, 0) == 0) {
+        std::vector<std::string> command;
+        const std::string emulator = VELTRA_TEST_EMULATOR;
+        for (std::size_t start = 0, bar; start <= emulator.size(); start = bar + 1) {
+            bar = std::min(emulator.find('|', start), emulator.size());
+            command.push_back(emulator.substr(start, bar - start));
+        }
+        command.insert(command.end(), argv.begin(), argv.end());
+        return command;
+    }
+#endif
+    return argv;
+}
+
 // Forks; the child wires its standard input, output and error and execs. Only calls that are safe
 // after a fork run in the child: everything it needs is built before.
 pid_t Spawn(const std::vector<std::string>& argv, const Env& env, int in, int out, int err, int keepFd) {
-    std::vector<std::string> args = argv;
+    std::vector<std::string> args = Command(argv);
     std::vector<std::string> envs = MergedEnv(env);
     std::vector<char*> argp = Pointers(args);
     std::vector<char*> envp = Pointers(envs);

@@ -1,0 +1,16 @@
+#pragma once
+// What a screen reader finds in a frame window: the window, its menu button (drawn by the window, so
+// without an accessible object of its own) and the client area. Qt asks for these only while assistive
+// technology is active.
+
+namespace platform::qt {
+
+class FrameWindow;
+
+// Has Qt answer for each frame window with these interfaces. Once per application: Qt forgets its
+// factories when the application ends.
+void InstallFrameAccessible();
+// Lets go of the frame's interfaces, if it has any, while the whole frame is still there.
+void ReleaseFrameAccessible(const FrameWindow& frame);
+
+}  // namespace platform::qt

@@ -1,7 +1,8 @@
 #pragma once
 // What a screen reader finds in a frame window: the window, its menu button (drawn by the window, so
-// without an accessible object of its own) and the client area. Qt asks for these only while assistive
-// technology is active.
+// without an accessible object of its own) and the client area. Qt makes the window's interface once, when
+// the window is first activated (it does so with or without assistive technology, as for every widget),
+// and reads it only while assistive technology is active.
 
 namespace platform::qt {
 

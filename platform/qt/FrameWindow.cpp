@@ -1,5 +1,6 @@
 #include "qt/FrameWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <cmath>
 
 #include "core/CodePage437.h"
+#include "qt/FrameAccessible.h"
 #include "qt/KeyMap.h"
 
 namespace platform::qt {
@@ -97,7 +99,7 @@ FrameWindow::FrameWindow(HWND frame, HWND client, EventSink& events)
     tip_.setSingleShot(true);
     tip_.setInterval(700);
     QObject::connect(&tip_, &QTimer::timeout, this, [this] {
-        if (hover_) QToolTip::showText(QCursor::pos(), QStringLiteral("System menu (F10)"));
+        if (hover_) QToolTip::showText(QCursor::pos(), ButtonTip());
     });
     QObject::connect(menu_.get(), &QMenu::aboutToHide, this, [this] {
         // The keys go to the frame again (the pull-down held them while it was open).
@@ -118,10 +120,16 @@ FrameWindow::FrameWindow(HWND frame, HWND client, EventSink& events)
 }
 
 FrameWindow::~FrameWindow() {
+    // Qt would let go of the window's interfaces only once the window's parts have gone.
+    ReleaseFrameAccessible(*this);
     QObject::disconnect(menu_.get(), nullptr, this, nullptr);
     // The client's device lets go of the store before the store goes.
     client_.reset();
     store_.reset();
+}
+
+QAccessibleInterface* FrameWindow::accessibleRoot() const {
+    return QAccessible::queryAccessibleInterface(const_cast<FrameWindow*>(this));
 }
 
 int FrameWindow::BarHeight() const { return button_.height() + 2 * BarMarginY; }

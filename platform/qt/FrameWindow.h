@@ -24,6 +24,9 @@ class FrameWindow final : public QWindow {
     ClientArea* Client() { return client_.get(); }
     QMenu* Menu() const { return menu_.get(); }
     int BarHeight() const;
+    // The menu button in window coordinates, and its tooltip.
+    QRect ButtonRect() const;
+    static QString ButtonTip() { return QStringLiteral("System menu (F10)"); }
     void SetMenu(const std::vector<MenuEntry>& items);
     void OpenMenu();
     // Puts the whole frame, the window manager's decorations included, in the middle of the
@@ -50,6 +53,8 @@ class FrameWindow final : public QWindow {
     void FollowSize();
     // A new store at the window's size and pixel ratio: white, the bar drawn, the client's cursor back.
     void RemakeStore();
+    // What assistive technology reads the window by (its interface comes from FrameAccessible).
+    QAccessibleInterface* accessibleRoot() const override;
 
   protected:
     bool event(QEvent* e) override;
@@ -63,7 +68,6 @@ class FrameWindow final : public QWindow {
     void closeEvent(QCloseEvent* e) override;
 
   private:
-    QRect ButtonRect() const;
     void DrawBar();
     void PaintBar(QImage& image, const QRegion& region);
     void SetHover(bool hover);

@@ -20,6 +20,7 @@
 #include "pm/gpi.h"
 #include "pm/win.h"
 #include "qt/Display.h"
+#include "qt/FrameAccessible.h"
 
 namespace platform::qt {
 namespace {
@@ -62,6 +63,7 @@ bool QtBackend::Initialize(EventSink& events) {
         QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VELTRA_APP_ID)));
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallFrameAccessible();
     return true;
 }
 

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <functional>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -25,32 +24,10 @@
 #include "qt/QtBackend.h"
 #include "shared/Shared.h"
 #include "testing/ForwardingBackend.h"
+#include "tests/support/CheckedScript.h"
 #include "tests/support/Drive.h"
 
 namespace {
-
-// Hands the driver its script a line at a time and runs a check before each line: the driver asks for the
-// next line only when the program has nothing left to take, so every check sees a settled window.
-class CheckedScript final : public std::streambuf {
-  public:
-    CheckedScript(std::vector<std::string> lines, std::function<void(const std::string& done)> check)
-        : lines_(std::move(lines)), check_(std::move(check)) {}
-
-  protected:
-    int_type underflow() override {
-        check_(next_ == 0 ? std::string("start") : lines_[next_ - 1]);
-        if (next_ == lines_.size()) return traits_type::eof();
-        current_ = lines_[next_++] + "\n";
-        setg(current_.data(), current_.data(), current_.data() + current_.size());
-        return traits_type::to_int_type(current_[0]);
-    }
-
-  private:
-    std::vector<std::string> lines_;
-    std::function<void(const std::string&)> check_;
-    std::size_t next_ = 0;
-    std::string current_;
-};
 
 // Draws on the client's device and on a shadow image alike.
 class Tee final : public platform::Device {
@@ -248,7 +225,7 @@ TEST(Repaint, WhatTheWindowShowsAfterPartialUpdatesEqualsAFullRepaint) {
         }
         ++compared;
     };
-    CheckedScript script(lines, check);
+    drive::CheckedScript script(lines, check);
     std::istream in(&script);
     std::ostringstream answers;
     drive::Run(in, answers);

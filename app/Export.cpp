@@ -84,6 +84,7 @@ void ExportMain() {
     bool plot = ReportTemperatures();
     EchoRows(first, CursorRow);
     if (!plot) Refuse("there is nothing to plot: no temperature is left after the refusals");
+    if (!PlotScales()) Refuse("the plot cannot be scaled: temperatures above 4.6E8 K cannot be plotted");
 
     if (!ReadInputLine(line)) line = "";
     first = CursorRow;

@@ -1,5 +1,7 @@
 #include "app/RangeDialog.h"
 
+#include <cmath>
+
 #include "app/Program.h"
 #include "app/WindowProc.h"
 #include "console/Console.h"
@@ -87,10 +89,22 @@ void SortTemps(std::int16_t count) {
     }
 }
 
+namespace {
+
+float RadianceTopFor(float hottest) {
+    return static_cast<float>(Headroom * SpectralRadiance(PeakWavelength(hottest), hottest));
+}
+
+}  // namespace
+
+const char* const PlotScaleLimit = "Temperatures above 4.6E8\xF8 cannot be plotted.";
+
 void PreparePlot() {
     SortTemps(TempSlots);
-    RadianceTop = static_cast<float>(Headroom * SpectralRadiance(PeakWavelength(MaxTemp), MaxTemp));
+    RadianceTop = RadianceTopFor(MaxTemp);
 }
+
+bool PlotScales() { return std::isfinite(RadianceTopFor(MaxTemp)); }
 
 void EnterRangeAndShowPlot() {
     EnterRange();

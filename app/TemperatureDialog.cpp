@@ -1,6 +1,9 @@
 #include "app/TemperatureDialog.h"
 
+#include <cmath>
+
 #include "app/Program.h"
+#include "app/RangeDialog.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "numerics/Extended.h"
@@ -25,6 +28,8 @@ constexpr float MicronsPerMetre = 1000000.0f;
 constexpr float MinTempStart = 1E29f;
 
 const char* const Refusal = "Temperatures must be >= 1E-6\xF8";
+// A number beyond single precision would be stored as infinity, which no report or plot can show.
+const char* const RefusalAbove = "Temperatures must be <= 3.4E38\xF8";
 
 }  // namespace
 
@@ -63,7 +68,10 @@ void ParseTemperatures() {
         bool ok = false;
         EnteredTemps[j] = static_cast<float>(NextNumber(InputLine, ok));
         // A NaN is refused too: it is no temperature.
-        if (!(static_cast<Extended>(EnteredTemps[j]) >= RefusalThreshold)) {
+        if (std::isinf(EnteredTemps[j]) && EnteredTemps[j] > 0) {
+            WriteLine(RefusalAbove);
+            EnteredTemps[j] = 0;
+        } else if (!(static_cast<Extended>(EnteredTemps[j]) >= RefusalThreshold)) {
             WriteLine(Refusal);
             EnteredTemps[j] = 0;
         }
@@ -130,8 +138,15 @@ bool EnterTemperatures() {
     InputLine = TrimSpaces(line);
     if (InputLine.Empty() || InputLine[0] == 'Q' || InputLine[0] == 'q') Shutdown();
     WriteLine("");
-    if (ReportTemperatures()) return true;
-    WriteLine("There is nothing to plot. Press Enter to continue...");
+    if (!ReportTemperatures()) {
+        WriteLine("There is nothing to plot. Press Enter to continue...");
+    } else if (PlotScales()) {
+        return true;
+    } else {
+        String255 why(PlotScaleLimit);
+        why += " Press Enter to continue...";
+        WriteLine(why);
+    }
     ReadLine(line);
     return false;
 }

@@ -62,6 +62,38 @@ double WavelengthStep(float span, std::int16_t& k) {
     return static_cast<double>(Pow10(k));
 }
 
+// Most characters of a wavelength label.
+constexpr std::size_t LabelLength = 5;
+
+// The wavelength label of a tick at value (the tick's wavelength over the step, which is the title's
+// multiplier). A value within tolerance of a whole number keeps the whole-number label, as a 16-bit
+// value; any other gets the fewest decimals that come within tolerance of it, or as many as five
+// characters hold, the last one rounded.
+Text<LabelLength> WavelengthLabel(Extended value, Extended tolerance) {
+    std::int32_t whole = RoundToInt(value);
+    if (extended::Abs(value - static_cast<Extended>(whole)) <= tolerance)
+        return Text<LabelLength>(IntText(Low16(whole), 0));
+    Text<LabelLength> label(IntText(Low16(whole), 0));
+    for (int decimals = 1; decimals < static_cast<int>(LabelLength); ++decimals) {
+        Extended scale = Pow10(static_cast<std::int16_t>(decimals));
+        std::int32_t scaled = RoundToInt(value * scale);
+        String255 digits = IntText(scaled, decimals + 1);  // at least one digit before the full stop
+        for (std::size_t i = 0; i < digits.Length() && digits[i] == ' '; ++i) digits[i] = '0';
+        if (scaled < 0 || digits.Length() + 1 > LabelLength) break;
+        label = Text<LabelLength>(digits.View().substr(0, digits.Length() - decimals));
+        label += '.';
+        label += digits.View().substr(digits.Length() - decimals);
+        if (extended::Abs(static_cast<Extended>(scaled) / scale - value) <= tolerance) break;
+    }
+    return label;
+}
+
+// Where a label starts: a whole number 48 units left of its tick, one with decimals centred on it.
+LONG LabelStart(std::int16_t x, const Text<LabelLength>& label) {
+    bool whole = label.View().find('.') == std::string_view::npos;
+    return whole ? x - 48 : x - 48 * static_cast<LONG>(label.Length());
+}
+
 void DrawMarker(HPS hps, LONG color, Extended lambda, const double& Start) {
     GpiSetColor(hps, color);
     std::int16_t x = Low16(
@@ -132,14 +164,17 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     // step no longer moves it (a start large against the step), after the first tick where the span
     // overflows single precision (every tick would land on the origin), and at MaxWavelengthTicks.
     float v = static_cast<float>(Start);
+    // A label states its tick's wavelength to within half a plot unit, in the title's multiplier.
+    const Extended tolerance = static_cast<Extended>(Span) / static_cast<Extended>(step) / 16000;
     for (int ticks = 0; static_cast<double>(v) <= End && ticks < MaxWavelengthTicks; ++ticks) {
-        std::int16_t label = Low16(RoundToInt(static_cast<Extended>(v) / static_cast<Extended>(step)));
+        Extended value = static_cast<Extended>(v) / static_cast<Extended>(step);
+        Text<LabelLength> label = WavelengthLabel(value, tolerance);
         std::int16_t x = 1500;
         if (Span != 0)
             x = Low16(FromAxis(TruncToInt((static_cast<Extended>(v) - static_cast<Extended>(Start)) /
                                           static_cast<Extended>(Span) * 8000)));
         DrawLine(x, 1500, x, 1380);
-        if (TextFits) TextAt(hps, x - 48, 1212, Text<5>(IntText(label, 0)));
+        if (TextFits) TextAt(hps, LabelStart(x, label), 1212, label);
         float next = static_cast<float>(static_cast<Extended>(v) + static_cast<Extended>(step));
         if (next == v || !std::isfinite(Span)) break;
         v = next;

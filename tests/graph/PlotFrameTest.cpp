@@ -106,17 +106,11 @@ TEST(PlotFrame, WavelengthRangeTable) {
         {0, 20, "Wavelength Microns", Count(0, 20), Every(1500, 400, 21)},
         {0, 100, "Wavelength Microns *10", Count(0, 10), Every(1500, 800, 11)},
         {1, 5, "Wavelength Microns", Count(1, 5), {1500, 3500, 5500, 7500, 9500}},
-        {0.5,
-         10,
-         "Wavelength Microns",
-         Count(1, 10),
-         {1500, 2342, 3184, 4026, 4868, 5710, 6552, 7394, 8236, 9078}},
         {0, 1000, "Wavelength Microns *100", Count(0, 10), Every(1500, 800, 11)},
         {0, 50000, "Wavelength Microns *1.E4", Count(0, 5), Every(1500, 1600, 6)},
         // 9499, not 9500: the span is held in single precision, 0.19999999.
         {0.3, 0.5, "Wavelength Microns *1.E-1", {3, 4, 5}, {1500, 5500, 9499}},
         {0, 0.2, "Wavelength Microns *1.E-1", {0, 1}, {1500, 5500}},
-        {0.4, 0.8, "Wavelength Microns", {0}, {1500}},
         // The default scale of 1e-6 K: the step 1E9. The running value is single precision, so from 9E9 on
         // it lags (8999999488 …); x = 1500 + ⌊v / span × 8000⌋, worked out once with python3's fractions.
         {0, 1.9952623149688828e10, "Wavelength Microns *1.E9", Count(0, 19), {1500, 1900, 2301, 2702, 3103,
@@ -136,6 +130,80 @@ TEST(PlotFrame, WavelengthRangeTable) {
         ASSERT_EQ(labels.size(), ticks.size());
         for (std::size_t i = 0; i < ticks.size(); ++i)
             EXPECT_EQ(labels[i].points[0].x, ticks[i].points[0].x - 48);
+    }
+}
+
+// A range that starts off the step: the ticks stay where they are, each label states the tick's own
+// wavelength in the title's multiplier, with the decimals that takes (up to five characters), centred on
+// its tick. Ranges that start on the step keep their whole-number labels 48 units left of the tick.
+TEST(PlotFrame, LabelsStateTheTicksWavelength) {
+    const struct {
+        double start, end;
+        double multiplier;
+        std::string title;
+        std::vector<std::string> labels;
+        std::vector<LONG> xs;
+    } rows[] = {
+        {0.1, 3, 1, "Wavelength Microns", {"0.1", "1.1", "2.1"}, {1500, 4258, 7017}},
+        {0.5,
+         10,
+         1,
+         "Wavelength Microns",
+         {"0.5", "1.5", "2.5", "3.5", "4.5", "5.5", "6.5", "7.5", "8.5", "9.5"},
+         {1500, 2342, 3184, 4026, 4868, 5710, 6552, 7394, 8236, 9078}},
+        {0.3, 2.5, 1, "Wavelength Microns", {"0.3", "1.3", "2.3"}, {1500, 5136, 8772}},
+        {2.25, 5, 1, "Wavelength Microns", {"2.25", "3.25", "4.25"}, {1500, 4409, 7318}},
+        {0.4, 0.8, 1, "Wavelength Microns", {"0.4"}, {1500}},
+        // Five characters cannot hold 0.12345 or 1000.5: rounded to the last digit that fits.
+        {1234.5,
+         50000,
+         1E4,
+         "Wavelength Microns *1.E4",
+         {"0.123", "1.123", "2.123", "3.123", "4.123"},
+         {1500, 3140, 4781, 6421, 8062}},
+        {1000.5, 1003, 1, "Wavelength Microns", {"1001", "1002", "1003"}, {1500, 4700, 7900}},
+        // Tiny and large scales with multipliers.
+        {0.00015, 0.0025, 1E-3, "Wavelength Microns *1.E-3", {"0.15", "1.15", "2.15"}, {1500, 4904, 8308}},
+        {25000,
+         95000,
+         1E4,
+         "Wavelength Microns *1.E4",
+         {"2.5", "3.5", "4.5", "5.5", "6.5", "7.5", "8.5", "9.5"},
+         Every(1500, 1142, 8)},
+        {15, 50, 10, "Wavelength Microns *10", {"1.5", "2.5", "3.5", "4.5"}, {1500, 3785, 6071, 8357}},
+        // On the step: today's labels.
+        {20, 80, 10, "Wavelength Microns *10", {"2", "3", "4", "5", "6", "7", "8"}, Every(1500, 1333, 7)},
+        {0.3, 0.5, 0.1, "Wavelength Microns *1.E-1", {"3", "4", "5"}, {1500, 5500, 9499}},
+        {0, 3, 1, "Wavelength Microns", {"0", "1", "2", "3"}, Every(1500, 2666, 4)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.start) + " to " + std::to_string(row.end));
+        PlotPass p(Plot{{5000}, row.start, row.end});
+        EXPECT_EQ(p.TextAt(4000, 800), row.title);
+        auto labels = p.TextsAtY(1212);
+        std::vector<std::string> texts;
+        for (const auto& r : labels) texts.push_back(r.text);
+        EXPECT_EQ(texts, row.labels);
+        auto ticks = p.WavelengthTicks();
+        ASSERT_EQ(labels.size(), ticks.size());
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            LONG x = ticks[i].points[0].x;
+            const std::string& text = labels[i].text;
+            bool whole = text.find('.') == std::string::npos;
+            EXPECT_EQ(labels[i].points[0].x, whole ? x - 48 : x - 48 * static_cast<LONG>(text.size()))
+                << text;
+            // Read back with the multiplier, the label lies within one plot unit of the tick's wavelength, or
+            // within half its last digit where five characters could not hold more.
+            double span = row.end - row.start;
+            double atTick = row.start + (x - 1500) / 8000.0 * span;
+            double allowed = span / 8000;
+            if (text.size() == 5 || whole) {
+                std::size_t point = text.find('.');
+                int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+                allowed += 0.5 * std::pow(10.0, -decimals) * row.multiplier;
+            }
+            EXPECT_NEAR(std::stod(text) * row.multiplier, atTick, allowed) << text;
+        }
     }
 }
 

@@ -249,11 +249,55 @@ TEST(Dialogue, PrintItemsDoNothingWhileTheConsoleIsShown) {
     EXPECT_EQ(r.Value("edit"), "12");
 }
 
-TEST(Dialogue, ValuesBeyondSinglePrecisionDoNotHang) {
-    auto r = scenario::Run("type 1E39 5E8\nkey Enter\nscreen\nkey Enter\nkey Enter\nstate\nkey a\nstate\n");
-    EXPECT_EQ(r.Row(5), "T=       INF\u00b0, wavelength at peak intensity =  0.0000 microns.");
-    EXPECT_EQ(r.Starting("TextMode: ").back(), "TextMode: true");
-    EXPECT_EQ(r.lines.back(), "exit 0");
+// A number beyond single precision is refused with the limit it passes; a finite temperature too hot for the
+// radiance axis keeps its report line, and the console says why there is no plot before the next prompt.
+TEST(Dialogue, TemperaturesThePlotCannotScale) {
+    const std::string above = "Temperatures must be <= 3.4E38\u00b0";
+    const std::string tooHot = "Temperatures above 4.6E8\u00b0 cannot be plotted. Press Enter to continue...";
+    const std::string nothing = "There is nothing to plot. Press Enter to continue...";
+    const struct {
+        std::string typed;
+        std::vector<std::string> rows;  // from row 5
+    } cases[] = {
+        {"1E300", {above, nothing}},
+        {"1E39 5E8", {above, "T=    5.0E+8\u00b0, wavelength at peak intensity =  0.0000 microns.", tooHot}},
+        {"5E8", {"T=    5.0E+8\u00b0, wavelength at peak intensity =  0.0000 microns.", tooHot}},
+        {"6000 4.7E8C",
+         {"T= 6.0E+0003\u00b0, wavelength at peak intensity =  0.4829 microns.",
+          "T=    4.7E+8\u00b0, wavelength at peak intensity =  0.0000 microns.", tooHot}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string png = scenario::TempPath("unscaled.json");
+        auto r =
+            scenario::Run("type " + c.typed + "\nkey Enter\nscreen\nkey Enter\nplot " + png + "\nstate\n");
+        for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(r.Row(5 + static_cast<int>(i)), c.rows[i]);
+        // One Enter later the console asks again; no plot was shown.
+        EXPECT_EQ(r.Starting("error: ").at(0), "error: no plot");
+        EXPECT_EQ(r.Starting("TextMode: ").back(), "TextMode: true");
+        for (const auto& line : r.lines) {
+            EXPECT_EQ(line.find("INF"), std::string::npos) << line;
+            EXPECT_EQ(line.find("NAN"), std::string::npos) << line;
+        }
+        EXPECT_EQ(r.lines.back(), "exit 0");
+    }
+    {
+        SCOPED_TRACE("6000 1E300: the refused value leaves a plot of 6000 K");
+        std::string json = scenario::TempPath("refused.json");
+        auto r = scenario::Run("type 6000 1E300\nkey Enter\ntype 0 3\nkey Enter\nkey Enter\nplot " + json +
+                               "\nstate\nkey a\n");
+        EXPECT_EQ(r.Starting("plotted ").size(), 1u);
+        std::FILE* f = std::fopen(json.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::string recording;
+        for (int ch; (ch = std::fgetc(f)) != EOF;) recording += static_cast<char>(ch);
+        std::fclose(f);
+        std::remove(json.c_str());
+        EXPECT_NE(recording.find("*10^8"), std::string::npos);
+        EXPECT_EQ(recording.find("INF"), std::string::npos);
+        EXPECT_EQ(recording.find("NAN"), std::string::npos);
+        EXPECT_EQ(r.lines.back(), "exit 0");
+    }
 }
 
 // Random temperature and range lines, cycle after cycle through the whole dialogue, with code page 437
@@ -386,6 +430,15 @@ double ValueOf(const std::string& token) {
     return *end == 0 && std::isfinite(v) ? static_cast<double>(v) : 0.0;
 }
 
+// Whether the radiance axis top, 1.25 times the peak radiance of the hottest temperature, stays finite in
+// single precision.
+bool Scales(float hottest) {
+    long double t = hottest, lambda = 0.00289715L / t;
+    long double peak =
+        3.741774873362e-16L / (powl(lambda, 5) * (expl(0.0143876866033339L / (lambda * t)) - 1));
+    return std::isfinite(static_cast<float>(1.25L * peak));
+}
+
 // The answers of one driver run, taken in order.
 struct Answers {
     const std::vector<std::string>& lines;
@@ -483,7 +536,10 @@ TEST(Dialogue, RandomLines) {
             lastSeparator = sep.second;
             if (entered.size() < 10) {
                 float t = static_cast<float>(ValueOf(num));
-                if (!(static_cast<long double>(t) >= 9.9E-7L)) {
+                if (std::isinf(t) && t > 0) {
+                    c.screen.push_back("Temperatures must be <= 3.4E38\xF8");
+                    t = 0;
+                } else if (!(static_cast<long double>(t) >= 9.9E-7L)) {
                     c.screen.push_back(refusal);
                     t = 0;
                 }
@@ -520,12 +576,14 @@ TEST(Dialogue, RandomLines) {
             if (t != 0 && t < minTemp) minTemp = t;
             if (t != 0) c.screen.push_back(Report(t));
         }
-        c.plottable = maxTemp > 0;
+        c.plottable = maxTemp > 0 && Scales(maxTemp);
         c.maxTemp = Real(maxTemp);
         c.minTemp = Real(minTemp);
         script << "type " << c.typed << "\nkey Enter\nscreen\nstate\n";
         if (!c.plottable) {
-            c.screen.push_back("There is nothing to plot. Press Enter to continue...");
+            c.screen.push_back(
+                maxTemp > 0 ? "Temperatures above 4.6E8\xF8 cannot be plotted. Press Enter to continue..."
+                            : "There is nothing to plot. Press Enter to continue...");
             script << "type " << noise(pick(5)).first << "\nkey Enter\n";
         } else {
             for (int attempt = 0; attempt < 2; ++attempt) {

@@ -64,7 +64,7 @@ TEST(Export, StandardOutputIsTheConsolesReportAndRefusals) {
         std::string temperatures, range;
     } cases[] = {
         {"5000 300 100C 98.6 F -10C 5 50000 0.001", "0.1 3"},
-        {"  7000K 20000c 0 -4 1E30 5000 5000 5000 5000 5000 5000 12", ""},
+        {"  7000K 20000c 0 -4 4E8 5000 5000 5000 5000 5000 5000 12", ""},
         {"6000 \u00e9\u20ac 1E-6", "4"},
     };
     for (const auto& c : cases) {
@@ -130,6 +130,25 @@ TEST(Export, EachFileTypeHoldsThePlot) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"P.SVG", "p.pdf", "p.png", "svg.png"}));
 }
 
+// A temperature too hot for the radiance axis is a mistake that says so; a refused infinite one leaves the
+// rest of the list, whose file holds no NAN or INF.
+TEST(Export, TemperaturesThePlotCannotScale) {
+    ScratchDir dir("export");
+    auto hot = Export({"--export", dir.Path("hot.pdf")}, "6000 5E8\n0 3\n");
+    EXPECT_EQ(hot.code, 2);
+    EXPECT_EQ(hot.err, "veltra: the plot cannot be scaled: temperatures above 4.6E8 K cannot be plotted\n");
+    EXPECT_EQ(Lines(hot.out).size(), 2u) << hot.out;  // the two report lines
+    auto rest = Export({"--export", dir.Path("rest.pdf")}, "6000 1E300\n0.1 3\n");
+    ASSERT_EQ(rest.code, 0) << rest.err;
+    EXPECT_EQ(Lines(rest.out).at(0), "Temperatures must be <= 3.4E38\u00b0");
+    auto text = support::Run({"pdftotext", dir.Path("rest.pdf"), "-"}).out;
+    for (const char* word : {"*10^8", "6000", "2.1"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << text;
+    EXPECT_EQ(text.find("INF"), std::string::npos) << text;
+    EXPECT_EQ(text.find("NAN"), std::string::npos) << text;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"rest.pdf"});
+}
+
 TEST(Export, LargeIsTheLargePrintLayoutOnAnA4Page) {
     ScratchDir dir("export");
     auto run = Export({"--export", dir.Path("large.pdf"), "--large"}, "5000 300\n0.1 3\n");
@@ -171,6 +190,10 @@ TEST(Export, EveryMistakeIsOneLineCodeTwoAndNoFile) {
         {{"--export", "@/p.pdf"}, "-5 0 abc\n0 3\n"},
         {{"--export", "@/p.pdf"}, "5000\n0\n"},
         {{"--export", "@/p.pdf"}, "5000\n-1 3\n"},
+        // Refused as beyond single precision, or too hot for the radiance axis.
+        {{"--export", "@/p.pdf"}, "1E300\n0 3\n"},
+        {{"--export", "@/p.svg"}, "5E8\n0 3\n"},
+        {{"--export", "@/p.png"}, "6000 1E39 5E8\n\n"},
         {{"--export", "@/p.txt"}, "5000\n"},
         {{"--export", "@/p"}, "5000\n"},
         {{"--export", "@/.pdf"}, "5000\n"},

@@ -9,18 +9,17 @@
 #include "pm/dev.h"
 
 namespace platform::cups {
-namespace {
 
-constexpr const char* LibraryName = "libcups.so.2";
-
-// The loader's words, kept to printable ASCII: the message box shows code page 437, and a path may
-// hold any byte.
 std::string Printable(const char* text) {
     std::string out = text ? text : "unknown error";
     for (char& c : out)
         if (c < ' ' || c > '~') c = '?';
     return out;
 }
+
+namespace {
+
+constexpr const char* LibraryName = "libcups.so.2";
 
 struct Loaded {
     CupsLibrary table{};
@@ -48,15 +47,19 @@ Loaded Load() {
     VELTRA_CUPS_FIND(cupsEncryption);
     VELTRA_CUPS_FIND(cupsGetResponse);
     VELTRA_CUPS_FIND(cupsLastError);
+    VELTRA_CUPS_FIND(cupsLastErrorString);
     VELTRA_CUPS_FIND(cupsSendRequest);
     VELTRA_CUPS_FIND(cupsServer);
+    VELTRA_CUPS_FIND(cupsSetPasswordCB2);
     VELTRA_CUPS_FIND(cupsUser);
     VELTRA_CUPS_FIND(cupsWriteRequestData);
     VELTRA_CUPS_FIND(httpAssembleURIf);
     VELTRA_CUPS_FIND(httpClose);
     VELTRA_CUPS_FIND(httpConnect2);
+    VELTRA_CUPS_FIND(httpError);
     VELTRA_CUPS_FIND(httpFlushWrite);
     VELTRA_CUPS_FIND(httpGetFd);
+    VELTRA_CUPS_FIND(httpGetStatus);
     VELTRA_CUPS_FIND(httpSeparateURI);
     VELTRA_CUPS_FIND(httpSetTimeout);
     VELTRA_CUPS_FIND(ippAddString);
@@ -75,7 +78,7 @@ Loaded Load() {
     VELTRA_CUPS_FIND(pwgMediaForPWG);
 #undef VELTRA_CUPS_FIND
     // A member added to the table and not looked up above would be called as null.
-    static_assert(sizeof(CupsLibrary) == 29 * sizeof(void (*)()), "look up every function of the table");
+    static_assert(sizeof(CupsLibrary) == 33 * sizeof(void (*)()), "look up every function of the table");
     if (missing) {
         loaded.failure =
             std::string("The print service library ") + LibraryName + " lacks the function " + missing + ".";

@@ -6,6 +6,8 @@
 
 #include <cups/cups.h>
 
+#include <string>
+
 namespace platform::cups {
 
 struct CupsLibrary {
@@ -13,15 +15,19 @@ struct CupsLibrary {
     decltype(&::cupsEncryption) cupsEncryption;
     decltype(&::cupsGetResponse) cupsGetResponse;
     decltype(&::cupsLastError) cupsLastError;
+    decltype(&::cupsLastErrorString) cupsLastErrorString;
     decltype(&::cupsSendRequest) cupsSendRequest;
     decltype(&::cupsServer) cupsServer;
+    decltype(&::cupsSetPasswordCB2) cupsSetPasswordCB2;
     decltype(&::cupsUser) cupsUser;
     decltype(&::cupsWriteRequestData) cupsWriteRequestData;
     decltype(&::httpAssembleURIf) httpAssembleURIf;
     decltype(&::httpClose) httpClose;
     decltype(&::httpConnect2) httpConnect2;
+    decltype(&::httpError) httpError;
     decltype(&::httpFlushWrite) httpFlushWrite;
     decltype(&::httpGetFd) httpGetFd;
+    decltype(&::httpGetStatus) httpGetStatus;
     decltype(&::httpSeparateURI) httpSeparateURI;
     decltype(&::httpSetTimeout) httpSetTimeout;
     decltype(&::ippAddString) ippAddString;
@@ -43,5 +49,9 @@ struct CupsLibrary {
 // The library, loaded by the first call; null when it, or one of the functions above, cannot be loaded.
 // Then every call notes why, as the cause of a print that cannot be made, and tries no more.
 const CupsLibrary* LoadCups();
+
+// Words from outside (the loader's, the server's), kept to printable ASCII: the message box shows code
+// page 437, and they may hold any byte. Null is "unknown error".
+std::string Printable(const char* text);
 
 }  // namespace platform::cups

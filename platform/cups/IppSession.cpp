@@ -28,6 +28,10 @@ void CutConnection(int) {
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
 
+// The print processes no messages while it runs, so it cannot stop to ask for a password; libcups's
+// own way asks on the terminal and would hold the window for ever. No password: the request fails at once.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
 }  // namespace
 
 PipeGuard::PipeGuard() {
@@ -85,7 +89,9 @@ class IppSession::Cutoff {
     bool armed_ = false;
 };
 
-IppSession::IppSession(const CupsLibrary& cups) : cups_(cups), deadline_(Clock::now() + PrintBudget) {}
+IppSession::IppSession(const CupsLibrary& cups) : cups_(cups), deadline_(Clock::now() + PrintBudget) {
+    cups_.cupsSetPasswordCB2(&NoPassword, nullptr);
+}
 
 IppSession::~IppSession() {
     cutoff_.reset();
@@ -128,10 +134,20 @@ ipp_t* IppSession::Ask(ipp_t* request, const char* resource) {
 void IppSession::Lost() {
     if (timedOut_ || Late())
         Fail(PMERR_SPL_SPOOLER_NO_ANSWER);
+    else if (AsksForPassword())
+        Fail(PMERR_SPL_NOT_AUTHORIZED);
     else if (cups_.cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
         Fail(PMERR_SPL_SPOOLER_NOT_RUNNING);
     else
         Fail(PMERR_SPL_CONNECTION_LOST);
+}
+
+bool IppSession::AsksForPassword() const {
+    const ipp_status_t error = cups_.cupsLastError();
+    const http_status_t status = http_ ? cups_.httpGetStatus(http_) : HTTP_STATUS_NONE;
+    return error == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED ||
+           error == IPP_STATUS_ERROR_NOT_AUTHENTICATED || status == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED ||
+           status == HTTP_STATUS_UNAUTHORIZED;
 }
 
 bool IppSession::Late() const { return Clock::now() >= deadline_; }
@@ -144,6 +160,9 @@ void IppSession::Fail(ULONG code) {
             break;
         case PMERR_SPL_SPOOLER_NO_ANSWER:
             NoteError(code, "The print service does not answer.");
+            break;
+        case PMERR_SPL_NOT_AUTHORIZED:
+            NoteError(code, "The print service asks for a user name and password.");
             break;
         default:
             NoteError(code, "The connection to the print service was lost.");

@@ -42,7 +42,8 @@ class IppSession {
     // Sends the request (taking it) and returns the answer, whatever its status; null when none
     // came in time, the cause noted.
     ipp_t* Ask(ipp_t* request, const char* resource);
-    // The request got no answer in time, or the connection broke: notes which.
+    // The request got no answer in time, the server asks for a password (none is given: the print
+    // cannot stop to ask), or the connection broke: notes which.
     void Lost();
 
     bool Late() const;
@@ -51,6 +52,7 @@ class IppSession {
   private:
     class Cutoff;
     void Fail(ULONG code);
+    bool AsksForPassword() const;
     static int KeepWaiting(http_t*, void* self);
 
     const CupsLibrary& cups_;

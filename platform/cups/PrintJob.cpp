@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "cairo/CairoDevice.h"
@@ -34,6 +35,26 @@ Margins PrintableMargins(const QueueInfo& info) {
     m.top = PointsFromHundredthsMm(turned ? info.left : info.top);
     m.bottom = PointsFromHundredthsMm(turned ? info.right : info.bottom);
     return m;
+}
+
+// Said when the whole document went to the spooler but no answer told that it became a job: it may
+// print or not.
+constexpr const char* NotConfirmed =
+    "The plot was sent to the printer, but the print service did not confirm it; it may or may not print.";
+
+// An HTTP refusal in the standard words for its code (libcups's own follow the locale, which the message
+// box, in code page 437, could not show).
+std::string HttpWords(http_status_t status) {
+    static const std::pair<int, const char*> words[] = {
+        {400, "Bad Request"},      {401, "Unauthorized"},          {403, "Forbidden"},
+        {404, "Not Found"},        {405, "Method Not Allowed"},    {413, "Request Entity Too Large"},
+        {426, "Upgrade Required"}, {500, "Internal Server Error"}, {501, "Not Implemented"},
+        {502, "Bad Gateway"},      {503, "Service Unavailable"},   {505, "HTTP Version Not Supported"},
+    };
+    std::string text = "HTTP " + std::to_string(static_cast<int>(status));
+    for (const auto& [code, what] : words)
+        if (code == status) text += std::string(" ") + what;
+    return text;
 }
 
 }  // namespace
@@ -72,8 +93,9 @@ bool PrintJob::WriteSheet() {
 }
 
 // One Print-Job on the print's connection. CUPS makes the job only once the whole document has arrived,
-// so a document not sent whole leaves no job; once it has been sent whole it counts as handed over,
-// answered or not, unless the answer refuses it.
+// so a document not sent whole leaves no job. Sent whole, it is handed over only when the spooler answers
+// with success and a job id; an answer that refuses it, or one that cannot be read, is a failure; no answer
+// at all leaves the job in doubt, and the user is told so.
 bool PrintJob::Submit(IppSession& session) {
     const CupsLibrary& cups = session.Cups();
     int fd = ::open(file_.Path().c_str(), O_RDONLY | O_CLOEXEC);
@@ -127,22 +149,38 @@ bool PrintJob::Submit(IppSession& session) {
         return false;
     }
     ipp_t* response = cups.cupsGetResponse(http, resource);
-    if (!response || session.TimedOut()) {
-        // Handed over; whatever the spooler does with it now is its own.
-        cups.ippDelete(response);
-        return true;
+    const http_status_t answer = cups.httpGetStatus(http);
+    if (!response) {
+        // Late, an answer cut short by the deadline cannot be read either.
+        if (session.TimedOut() || session.Late() ||
+            (answer == HTTP_STATUS_ERROR && cups.httpError(http) != EINVAL))
+            NoteError(PMERR_SPL_NOT_CONFIRMED, NotConfirmed);
+        else if (answer == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED || answer == HTTP_STATUS_UNAUTHORIZED)
+            session.Lost();
+        else if (answer == HTTP_STATUS_ERROR)
+            NoteError(PMERR_SPL_JOB_REFUSED, "The print service gave an answer that could not be read.");
+        else
+            NoteError(PMERR_SPL_JOB_REFUSED, "The print service refused the job: " + HttpWords(answer) + ".");
+        return false;
     }
-    ipp_status_t status = cups.ippGetStatusCode(response);
+    const ipp_status_t status = cups.ippGetStatusCode(response);
+    ipp_attribute_t* jobId = cups.ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+    const bool made = jobId && cups.ippGetInteger(jobId, 0) > 0;
+    ipp_attribute_t* message = cups.ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
+    const std::string words =
+        Printable(message ? cups.ippGetString(message, 0, nullptr) : cups.ippErrorString(status));
     cups.ippDelete(response);
-    if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) return true;
     const std::string& name = queue_.name;
-    if (status == IPP_STATUS_ERROR_NOT_FOUND)
+    if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        if (made) return true;
+        NoteError(PMERR_SPL_NOT_CONFIRMED, NotConfirmed);
+    } else if (status == IPP_STATUS_ERROR_NOT_FOUND) {
         NoteError(PMERR_SPL_QUEUE_NOT_FOUND, "The printer " + name + " does not exist.");
-    else if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
+    } else if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
         NoteError(PMERR_SPL_QUEUE_NOT_ACCEPTING, "The printer " + name + " does not accept jobs.");
-    else
-        NoteError(PMERR_SPL_JOB_REFUSED,
-                  "The printer " + name + " refused the job: " + cups.ippErrorString(status) + ".");
+    } else {
+        NoteError(PMERR_SPL_JOB_REFUSED, "The printer " + name + " refused the job: " + words + ".");
+    }
     return false;
 }
 

@@ -145,8 +145,10 @@ std::map<std::string, int> JobCounts() {
 // at which the program is killed.
 class Program {
   public:
-    explicit Program(const support::Env& env = {}, std::chrono::seconds deadline = std::chrono::seconds(90))
-        : child_({DrivePath()}, env), end_(Clock::now() + deadline) {}
+    // The program is run by the command of `runner` when it has one.
+    explicit Program(const support::Env& env = {}, std::chrono::seconds deadline = std::chrono::seconds(90),
+                     std::vector<std::string> runner = {})
+        : child_((runner.push_back(DrivePath()), runner), env), end_(Clock::now() + deadline) {}
 
     void Send(const std::string& lines) { child_.Send(lines); }
     // Sends the lines and a state query, and returns once the program has answered it.
@@ -749,6 +751,19 @@ class Proxy {
     std::optional<support::Child> child_;  // stopped when the proxy goes
 };
 
+// One print from the plot through the proxy, in a program of its own: the whole print, every exchange
+// with the spooler included, is bounded by one deadline, and the program goes on.
+PrintOutcome PrintThrough(const Proxy& proxy, support::Env env = {}) {
+    env["CUPS_SERVER"] = proxy.Socket();
+    Program program(env);
+    program.SendAndState(ToPlot);
+    PrintOutcome print = PrintFromMenu(program);
+    program.Finish();
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_LT(print.seconds, 5.0);
+    return print;
+}
+
 // The requests of one whole print through a proxy that stalls nothing, and which of them hands
 // the document over (Print-Job, operation 2).
 struct PrintRequests {
@@ -770,6 +785,10 @@ PrintRequests RequestsOfOnePrint(const std::string& server, support::Env env) {
     return r;
 }
 
+// Said of a whole document whose answer never came.
+const std::string NotConfirmed =
+    "The plot was sent to the printer, but the print service did not confirm it; it may or may not print.";
+
 bool Printed(const std::string& outFile) {
     WaitForJobs();
     std::error_code e;
@@ -789,23 +808,20 @@ TEST_F(Print, SpoolerThatStopsAnsweringAtEveryRequest) {
             SCOPED_TRACE(mode + " from request " + std::to_string(n));
             ForgetJobs();
             Proxy proxy(server, {"--relay", std::to_string(n), "--mode", mode});
-            Program program({{"CUPS_SERVER", proxy.Socket()}});
-            program.SendAndState(ToPlot);
-            PrintOutcome print = PrintFromMenu(program);
-            program.Finish();
-            EXPECT_EQ(program.ExitCode(), 0);
-            // The whole print, every exchange with the spooler included, is bounded by one deadline.
-            EXPECT_LT(print.seconds, 5.0);
+            PrintOutcome print = PrintThrough(proxy);
             bool printed = Printed(out);
-            if (print.box != "none" && print.box.find("may still print") == std::string::npos) {
+            if (print.box != "none" && print.box.find("confirm") == std::string::npos) {
                 EXPECT_FALSE(printed) << "told it failed, yet it printed: " << print.box;
             }
             if (n < requests.printJob) {
                 EXPECT_EQ(print.box, Said("The print service does not answer."));
             }
-            // The document went whole to the spooler: handed over, and printed, though no answer came.
+            // The document went whole to the spooler, which printed it: without its answer in time the
+            // user is told it was not confirmed.
             if (n == requests.printJob && mode != "hold") {
-                EXPECT_EQ(print.box, "none");
+                if (mode == "drop" || print.box != "none") {
+                    EXPECT_EQ(print.box, Said(NotConfirmed));
+                }
                 EXPECT_TRUE(printed);
             }
             if (n == requests.count) {
@@ -814,21 +830,69 @@ TEST_F(Print, SpoolerThatStopsAnsweringAtEveryRequest) {
             }
         }
     }
-    // The spooler gets half the document and hears no more: it makes no job of it, so there is
-    // none to cancel (the program, having sent it whole, counts it as handed over).
+    // The spooler gets half the document and hears no more: it makes no job of it, and the program,
+    // having sent it whole but heard nothing, says it was not confirmed.
     ForgetJobs();
     {
         Proxy proxy(server, {"--relay", std::to_string(requests.printJob), "--mode", "cut"});
-        Program program({{"CUPS_SERVER", proxy.Socket()}});
-        program.SendAndState(ToPlot);
-        PrintOutcome print = PrintFromMenu(program);
-        program.Finish();
-        EXPECT_EQ(program.ExitCode(), 0);
-        EXPECT_LT(print.seconds, 5.0);
-        EXPECT_EQ(print.box, "none");
+        EXPECT_EQ(PrintThrough(proxy).box, Said(NotConfirmed));
         EXPECT_TRUE(Jobs("QUEUE1").empty()) << "a job was made of half a document";
     }
     EXPECT_FALSE(Printed(out));
+    EXPECT_TRUE(Jobs("QUEUE1").empty());
+}
+
+// The spooler answers the job itself (the fixture's answers, nothing passed on to cupsd): only a successful
+// answer with a job id counts as handed over; a refusal opens the box with the server's words; a whole
+// document with no answer is said to be unconfirmed.
+TEST_F(Print, JobIsHandedOverOnlyWhenTheSpoolerSaysSo) {
+    const std::string server = CupsDir() + "/cups.sock";
+    PrintRequests requests = RequestsOfOnePrint(server, {});
+    const struct {
+        const char* answer;
+        std::string said;
+    } cases[] = {
+        {"500", "The print service refused the job: HTTP 500 Internal Server Error."},
+        {"403", "The print service refused the job: HTTP 403 Forbidden."},
+        {"ipp-error", "The printer QUEUE1 refused the job: The fixture refuses this job."},
+        {"not-ipp", "The print service gave an answer that could not be read."},
+        {"ipp-no-job", NotConfirmed},
+        {"close", NotConfirmed},
+        {"password", "The print service asks for a user name and password."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ForgetJobs();
+        Proxy proxy(server,
+                    {"--relay", std::to_string(requests.printJob), "--mode", "answer", "--answer", c.answer});
+        EXPECT_EQ(PrintThrough(proxy).box, Said(c.said));
+        const std::vector<std::string> asked = proxy.Requests();
+        EXPECT_EQ(static_cast<int>(asked.size()), requests.printJob + 1) << "the print asked again";
+    }
+    EXPECT_TRUE(Jobs("QUEUE1").empty());
+}
+
+// A server that asks for a password, at the first request of a print or at its job, with the program
+// started from a terminal: nothing reads the terminal, and the print fails at once with the cause.
+TEST_F(Print, ServerAskingForAPasswordNeverHoldsThePrint) {
+    const std::string server = CupsDir() + "/cups.sock";
+    PrintRequests requests = RequestsOfOnePrint(server, {});
+    for (int relay : {0, requests.printJob}) {
+        SCOPED_TRACE("asked from request " + std::to_string(relay));
+        ForgetJobs();
+        Proxy proxy(server, {"--relay", std::to_string(relay), "--mode", "answer", "--answer", "password"});
+        Program program({{"CUPS_SERVER", proxy.Socket()}}, std::chrono::seconds(30),
+                        {"/usr/bin/python3", VELTRA_WITH_TERMINAL});
+        program.SendAndState(ToPlot);
+        for (const char* item : {"menu 10", "menu 11"}) {
+            PrintOutcome print = PrintFromMenu(program, item);
+            EXPECT_EQ(print.box, Said("The print service asks for a user name and password.")) << item;
+            EXPECT_LT(print.seconds, 5.0) << item;
+        }
+        program.Finish();
+        EXPECT_FALSE(program.TimedOut()) << program.Errors().substr(0, 2000);
+        EXPECT_EQ(program.ExitCode(), 0);
+    }
     EXPECT_TRUE(Jobs("QUEUE1").empty());
 }
 
@@ -888,13 +952,7 @@ TEST_F(Print, SpoolerKilledMidPrint) {
         start();
         pid_t cupsd = std::stoi(Slurp(dir + "/cupsd.pid"));
         Proxy proxy(server, {"--relay", std::to_string(n), "--mode", "kill", "--pid", std::to_string(cupsd)});
-        env["CUPS_SERVER"] = proxy.Socket();
-        Program program(env);
-        program.SendAndState(ToPlot);
-        PrintOutcome print = PrintFromMenu(program);
-        program.Finish();
-        EXPECT_EQ(program.ExitCode(), 0);
-        EXPECT_LT(print.seconds, 5.0);
+        PrintOutcome print = PrintThrough(proxy, env);
         if (n < requests.printJob) {
             EXPECT_TRUE(print.box == Said("The print service is not running.") ||
                         print.box == Said("The connection to the print service was lost."))

@@ -3,8 +3,8 @@
 
 It relays HTTP requests in both directions and counts them, over all connections, in the order
 they begin. From request number RELAY on (0-based) it misbehaves as MODE says:
-  hold  reads nothing more and answers nothing (a server that hangs; with RELAY 0 it accepts
-        connections and never reads a byte)
+  hold  reads nothing past request RELAY's header and answers nothing (a server that hangs; with
+        RELAY 0 it accepts connections and never reads a byte)
   drop  passes the requests on whole but sends no answer back (the server acts, the client
         never hears)
   cut   passes on the request's header and half its body, then stops (the server holds half a
@@ -12,6 +12,14 @@ they begin. From request number RELAY on (0-based) it misbehaves as MODE says:
   trickle  relays the answers one byte every 20 ms (a server that is never quite silent)
   kill  sends SIGKILL to PID (the server dies mid-print), then closes the connection
   run   runs COMMAND once, before passing request RELAY on, and relays everything as usual
+  answer  answers the requests itself, passing none on, as ANSWER says:
+        password  401 with a Basic challenge, at once after the header (as cupsd asks)
+        and, once the whole request has arrived:
+        500, 403  that HTTP error, with a text of its own
+        ipp-error  an IPP answer server-error-internal-error with a status-message of its own
+        ipp-no-job  an IPP answer successful-ok that names no job
+        not-ipp  HTTP 200 with a body that is not IPP
+        close  no answer: the connection is closed
 Each request is logged to LOG as "INDEX METHOD PATH OPERATION" when it begins (OPERATION the
 IPP operation-id in hex, or - when the body was not read). Listens only on the unix socket given.
 """
@@ -103,6 +111,54 @@ def answers(upstream, client):
             pass
 
 
+WORDS = b"The fixture refuses this job"
+
+
+def ipp_answer(request, status, message):
+    """An IPP answer to the request: its version and request-id, the status, and an optional message."""
+
+    def attr(tag, name, value):
+        return bytes([tag]) + len(name).to_bytes(2, "big") + name + len(value).to_bytes(2, "big") + value
+
+    body = b"\x02\x00" + status.to_bytes(2, "big") + request[4:8] + b"\x01"
+    body += attr(0x47, b"attributes-charset", b"utf-8") + attr(0x48, b"attributes-natural-language", b"en")
+    if message:
+        body += attr(0x41, b"status-message", message)
+    return body + b"\x03"
+
+
+def http_answer(code, reason, content_type, body, extra=""):
+    head = "HTTP/1.1 %d %s\r\n%sContent-Type: %s\r\nContent-Length: %d\r\n\r\n" % (
+        code, reason, extra, content_type, len(body))
+    return head.encode("latin-1") + body
+
+
+def answer(args, client, buf, headers):
+    """Answers one request as --answer says; false when the connection is done with."""
+    kind = args.answer
+    if kind == "password":
+        client.sendall(http_answer(401, "Unauthorized", "text/plain", b"", 'WWW-Authenticate: Basic realm="CUPS"\r\n'))
+        # Whatever else comes on this connection is dropped.
+        while client.recv(65536):
+            pass
+        return False, buf
+    if headers.get("expect", "").lower() == "100-continue":
+        client.sendall(b"HTTP/1.1 100 Continue\r\n\r\n")
+    body, buf = read_body(client, buf, headers)
+    if body is None or kind == "close":
+        return False, buf
+    if kind in ("500", "403"):
+        reason = "Internal Server Error" if kind == "500" else "Forbidden"
+        client.sendall(http_answer(int(kind), reason, "text/plain", WORDS + b"\n"))
+    elif kind == "ipp-error":
+        client.sendall(http_answer(200, "OK", "application/ipp", ipp_answer(body, 0x0500, WORDS)))
+    elif kind == "ipp-no-job":
+        client.sendall(http_answer(200, "OK", "application/ipp", ipp_answer(body, 0x0000, b"")))
+    elif kind == "not-ipp":
+        client.sendall(http_answer(200, "OK", "application/ipp", b"This is not an IPP answer.\n"))
+    return True, buf
+
+
 def serve(args, client):
     global count, ran
     upstream = None
@@ -115,6 +171,11 @@ def serve(args, client):
                 if not hold:
                     count += 1
             if hold:
+                # The last request's answer still goes back: the server hangs once the next one begins.
+                if index > 0:
+                    head, buf = read_until(client, buf, b"\r\n\r\n")
+                    if head is None:
+                        return
                 stalled.set()
                 log(args, "%d hold - -" % index)
                 threading.Event().wait()  # answers nothing, ever
@@ -133,6 +194,12 @@ def serve(args, client):
                 stalled.set()
             if misbehave and args.mode == "trickle":
                 trickling.set()
+            if misbehave and args.mode == "answer":
+                log(args, "%d %s %s -" % (index, method, path))
+                more, buf = answer(args, client, buf, headers)
+                if not more:
+                    return
+                continue
             if misbehave and args.mode == "kill":
                 log(args, "%d %s %s -" % (index, method, path))
                 os.kill(args.pid, signal.SIGKILL)
@@ -170,9 +237,10 @@ def main():
     p.add_argument("--listen", required=True)
     p.add_argument("--to", required=True)
     p.add_argument("--relay", type=int, default=1 << 30)
-    p.add_argument("--mode", choices=["hold", "drop", "cut", "trickle", "kill", "run"], default="hold")
+    p.add_argument("--mode", choices=["hold", "drop", "cut", "trickle", "kill", "run", "answer"], default="hold")
     p.add_argument("--pid", type=int, default=0)
     p.add_argument("--command", default="")
+    p.add_argument("--answer", default="close")
     p.add_argument("--log", default=os.devnull)
     args = p.parse_args()
     if os.path.exists(args.listen):

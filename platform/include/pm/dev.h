@@ -34,6 +34,10 @@ constexpr ULONG PMERR_SPL_FILE_ERROR = 0x400A;
 constexpr ULONG PMERR_INV_DRIVER_NAME = 0x400B;
 // A file device context's document that could not be written (its cause in the system's words).
 constexpr ULONG PMERR_FILE_WRITE_FAILED = 0x400C;
+// The print service asks for a user name and password, which a print cannot stop to ask for.
+constexpr ULONG PMERR_SPL_NOT_AUTHORIZED = 0x400D;
+// The whole document went to the print service, which never said it made a job of it.
+constexpr ULONG PMERR_SPL_NOT_CONFIRMED = 0x400E;
 
 HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp);
 LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, PBYTE pbInData, PLONG plOutCount, PBYTE pbOutData);

@@ -47,7 +47,6 @@ Loaded Load() {
     VELTRA_CUPS_FIND(cupsEncryption);
     VELTRA_CUPS_FIND(cupsGetResponse);
     VELTRA_CUPS_FIND(cupsLastError);
-    VELTRA_CUPS_FIND(cupsLastErrorString);
     VELTRA_CUPS_FIND(cupsSendRequest);
     VELTRA_CUPS_FIND(cupsServer);
     VELTRA_CUPS_FIND(cupsSetPasswordCB2);
@@ -78,7 +77,7 @@ Loaded Load() {
     VELTRA_CUPS_FIND(pwgMediaForPWG);
 #undef VELTRA_CUPS_FIND
     // A member added to the table and not looked up above would be called as null.
-    static_assert(sizeof(CupsLibrary) == 33 * sizeof(void (*)()), "look up every function of the table");
+    static_assert(sizeof(CupsLibrary) == 32 * sizeof(void (*)()), "look up every function of the table");
     if (missing) {
         loaded.failure =
             std::string("The print service library ") + LibraryName + " lacks the function " + missing + ".";

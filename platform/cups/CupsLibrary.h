@@ -15,7 +15,6 @@ struct CupsLibrary {
     decltype(&::cupsEncryption) cupsEncryption;
     decltype(&::cupsGetResponse) cupsGetResponse;
     decltype(&::cupsLastError) cupsLastError;
-    decltype(&::cupsLastErrorString) cupsLastErrorString;
     decltype(&::cupsSendRequest) cupsSendRequest;
     decltype(&::cupsServer) cupsServer;
     decltype(&::cupsSetPasswordCB2) cupsSetPasswordCB2;

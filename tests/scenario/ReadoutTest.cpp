@@ -12,36 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "numerics/Radiation.h"
 #include "tests/support/Files.h"
+#include "tests/support/Planck.h"
 #include "tests/support/Session.h"
 
 namespace {
 
 using scenario::Session;
 using scenario::ValueOf;
-
-// Planck's law per micron of wavelength, in long double, with the program's two radiation constants.
-long double ModelRadiance(long double microns, long double T) {
-    if (microns <= 0) return 0;
-    const long double metres = microns * 1e-6L;
-    const long double q = static_cast<long double>(SecondRadiationConstant) / (metres * T);
-    return static_cast<long double>(FirstRadiationConstant) / (std::pow(metres, 5.0L) * std::expm1(q)) *
-           1e-6L;
-}
-
-// The digits of a number's text from its first nonzero one to its exponent (or end).
-int SignificantDigits(const std::string& number) {
-    std::string mantissa = number.substr(0, number.find('E'));
-    int digits = 0;
-    bool leading = true;
-    for (char c : mantissa) {
-        if (c < '0' || c > '9') continue;
-        if (c != '0') leading = false;
-        if (!leading) ++digits;
-    }
-    return digits;
-}
+using support::ReferenceRadiance;
+using support::SignificantDigits;
 
 struct Line {
     std::string temperature, radiance;
@@ -126,7 +106,7 @@ void CheckTip(const Plot& plot, long x, long y, const std::string& answer) {
         if (shown != 0) {
             EXPECT_GE(SignificantDigits(tip.curves[i].radiance), 4);
         }
-        const long double model = ModelRadiance(lambda, plot.temps[i]);
+        const long double model = ReferenceRadiance(lambda, plot.temps[i]);
         // What lies below 1e-300 counts as 0.
         if (model < 1e-300L)
             EXPECT_LT(shown, 1e-300L);

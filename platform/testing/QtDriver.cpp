@@ -184,8 +184,15 @@ void Point(int x, int y) {
     if (!f) return;
     // The pel's window row: the client starts below the bar, at a fractional row at some pixel ratios.
     const int row = static_cast<int>(std::ceil(f->ClientTop())) + f->Client()->height() - 1 - y;
-    // As a user moves it: the window system finds the window under the pointer and tells it.
-    QCursor::setPos(f->screen(), f->mapToGlobal(QPoint(x, row)));
+    // As a user moves it: the window system finds the window under the pointer and tells it. Qt moves a
+    // pointer that is there already nowhere, so it comes from the next pel then: the program sees the move
+    // all the same (the latest move is the one it takes).
+    const QPoint to = f->mapToGlobal(QPoint(x, row));
+    if (QCursor::pos(f->screen()) == to) {
+        QCursor::setPos(f->screen(), to + QPoint(1, 0));
+        Settle();
+    }
+    QCursor::setPos(f->screen(), to);
     Settle();
 }
 

@@ -201,4 +201,32 @@ TEST(Readout, TipOverThePlotAreaStatesTheWavelengthAndEachRadiance) {
     }
 }
 
+TEST(Readout, NoneWhileAMessageBoxIsOpenAndBackOnceItCloses) {
+    Session s;
+    for (const char* command : {"type 5000 300", "key Enter", "key Enter", "key Enter", "point 320 200"})
+        s.Send(command);
+    const std::string tip = s.Ask("tooltip").front();
+    ASSERT_NE(tip, "tooltip: none");
+    // The menu takes the tip away; while the About box is open the pointer's moves reach nobody.
+    s.Send("menu 12");
+    ASSERT_NE(s.Ask("box").front(), "box: none");
+    EXPECT_EQ(s.Ask("tooltip").front(), "tooltip: none");
+    s.Send("point 330 210");
+    EXPECT_EQ(s.Ask("tooltip").front(), "tooltip: none");
+    s.Send("key Enter");
+    EXPECT_EQ(s.Ask("box").front(), "box: none");
+    EXPECT_EQ(ValueOf(s.Ask("state"), "AwaitingKey"), "true");
+    // Pointed at again where it rests, the pointer gives the tip of that place; back where it was, the first
+    // tip again.
+    s.Send("point 330 210");
+    const std::string there = s.Ask("tooltip").front();
+    EXPECT_NE(there, "tooltip: none");
+    EXPECT_NE(there, tip);
+    s.Send("point 320 200");
+    EXPECT_EQ(s.Ask("tooltip").front(), tip);
+    s.Send("key Enter");
+    s.Send("key Enter");
+    EXPECT_EQ(s.Finish(), 0);
+}
+
 }  // namespace

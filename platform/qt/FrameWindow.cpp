@@ -123,6 +123,8 @@ FrameWindow::FrameWindow(HWND frame, HWND client, EventSink& events)
 FrameWindow::~FrameWindow() {
     // Qt would let go of the window's interfaces only once the window's parts have gone.
     ReleaseFrameAccessible(*this);
+    // A tip of this window goes with it.
+    HideTip(TipOwner::None);
     QObject::disconnect(menu_.get(), nullptr, this, nullptr);
     // The client's device lets go of the store before the store goes.
     client_.reset();
@@ -437,7 +439,8 @@ void FrameWindow::mouseMoveEvent(QMouseEvent* e) {
     const QPointF at = e->position();
     SetHover(ButtonRect().contains(at.toPoint()));
     const QPointF inClient(at.x(), at.y() - ClientTop());
-    if (QRectF(client_->rect()).contains(inClient))
+    if (inClient.x() >= 0 && inClient.x() < client_->width() && inClient.y() >= 0 &&
+        inClient.y() < client_->height())
         client_->MouseMoved(inClient);
     else
         HideTip(TipOwner::Client);

@@ -74,7 +74,9 @@ bool PlotReadout(std::int16_t x, std::int16_t y, std::string& text) {
         temps[count] = KelvinTemps[count];
         ++count;
     }
-    std::stable_sort(temps, temps + count, [](float a, float b) { return a > b; });
+    // Hottest first; a temperature that is no number (none the dialogue lets through) last.
+    std::stable_sort(temps, temps + count,
+                     [](float a, float b) { return a > b || (!std::isnan(a) && std::isnan(b)); });
     for (int i = 0; i < count; ++i) {
         Extended radiance = 0;
         if (shown > 0)

@@ -45,6 +45,8 @@ void ShowPlot() {
         WinDispatchMsg(AnchorBlock, &QueueMessage);
         if (!AwaitingKey) break;
     }
+    // The display has ended: its readout goes with it.
+    WinShowTip(ClientWindow, nullptr, nullptr);
     GpiRestorePS(ClientPS, SavedConsoleState);
     EnablePrintItems(false);
 }

@@ -1,9 +1,12 @@
 #include "app/WindowProc.h"
 
+#include <string>
+
 #include "app/SaveAs.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "graph/DrawPlot.h"
+#include "graph/Readout.h"
 #include "print/PrintPlot.h"
 #include "shared/Shared.h"
 
@@ -42,6 +45,18 @@ void AddMenuItems(HWND client) {
 
 void ShowAbout(HWND client) {
     WinMessageBox(HWND_DESKTOP, client, AuthorshipNotice, ProgramTitle, 0, MB_OK | MB_INFORMATION);
+}
+
+// While the plot is shown, the pointer's pel over the plot area gets a tip with the values there; anywhere
+// else, none. The console never shows one.
+void ShowReadout(HWND client, MPARAM mp1) {
+    POINTL at{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+    std::string text;
+    if (!TextMode && AwaitingKey &&
+        PlotReadout(static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y), text))
+        WinShowTip(client, &at, text.c_str());
+    else
+        WinShowTip(client, nullptr, nullptr);
 }
 
 }  // namespace
@@ -88,6 +103,9 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 ConsoleKey(mp1, mp2);
             else if (AwaitingKey && !(SHORT1FROMMP(mp1) & KC_KEYUP))
                 AwaitingKey = false;
+            return nullptr;
+        case WM_MOUSEMOVE:
+            ShowReadout(hwnd, mp1);
             return nullptr;
         case WM_SIZE:
             ClientWidth = static_cast<std::int16_t>(SHORT1FROMMP(mp2));

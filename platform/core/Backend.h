@@ -66,6 +66,8 @@ class EventSink {
     // A key event as WM_CHAR parameters; false when the program does not take it now
     // (a message box is open).
     virtual bool Key(HWND client, MPARAM mp1, MPARAM mp2) = 0;
+    // The pointer moved to this pel of the client (from the bottom left).
+    virtual void MouseMoved(HWND client, LONG x, LONG y) = 0;
     // The window manager's close.
     virtual void CloseRequested(HWND frame) = 0;
     // The frame became normal, minimized or maximized (by the program or by the window manager).
@@ -101,6 +103,10 @@ class Backend {
     // The image changed within these device pels (from the bottom left): show them.
     virtual void ClientUpdate(HWND client, const RECTL& changed) = 0;
     virtual void SetCursor(HWND client, const CursorShape& cursor) = 0;
+    // A tooltip beside the client's pel x, y (from the bottom left): text in code page 437, '\n' between
+    // lines. It goes with HideTip, and by itself when the pointer leaves the client or the client resizes.
+    virtual void ShowTip(HWND client, LONG x, LONG y, const std::string& text) = 0;
+    virtual void HideTip(HWND client) = 0;
     virtual LONG ScreenWidth() = 0;
     virtual LONG ScreenHeight() = 0;
 
@@ -139,6 +145,8 @@ class WindowlessBase : public Backend {
     Device* ClientDevice(HWND) override { return nullptr; }
     void ClientUpdate(HWND, const RECTL&) override {}
     void SetCursor(HWND, const CursorShape&) override {}
+    void ShowTip(HWND, LONG, LONG, const std::string&) override {}
+    void HideTip(HWND) override {}
     std::string ClipboardText() override { return {}; }
     double PixelRatio() override { return 1; }
 };

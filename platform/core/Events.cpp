@@ -35,6 +35,16 @@ class CoreEvents final : public EventSink {
         return true;
     }
 
+    void MouseMoved(HWND client, LONG x, LONG y) override {
+        // Pointer input for the main window is dropped while a message box or file dialog is open, as keys
+        // are.
+        if (InModalLoop() || !FindClient(client)) return;
+        PostLatest(client, WM_MOUSEMOVE,
+                   MPFROM2SHORT(static_cast<USHORT>(static_cast<SHORT>(x)),
+                                static_cast<USHORT>(static_cast<SHORT>(y))),
+                   nullptr);
+    }
+
     void CloseRequested(HWND frame) override {
         FrameRecord* f = FindFrame(frame);
         if (f && f->client) Post(f->client, WM_CLOSE, nullptr, nullptr);

@@ -27,6 +27,17 @@ void Post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     queue.push_back(m);
 }
 
+void PostLatest(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    for (QMSG& m : queue) {
+        if (m.hwnd == hwnd && m.msg == msg) {
+            m.mp1 = mp1;
+            m.mp2 = mp2;
+            return;
+        }
+    }
+    Post(hwnd, msg, mp1, mp2);
+}
+
 bool QueueEmpty() { return queue.empty(); }
 
 HWND FirstInvalid() {

@@ -160,6 +160,8 @@ void ClientArea::Compose(QImage& store, const QRegion& region) {
 
 void ClientArea::Resize(int w, int h) {
     if (w == pelWidth_ && h == pelHeight_) return;
+    // The place a tip stood for has moved.
+    frame_.HideTip(FrameWindow::TipOwner::Client);
     MakeImage(w, h);
     events_.ClientResized(client_, w, h);
 }
@@ -343,6 +345,17 @@ void ClientArea::SetCursor(const CursorShape& cursor) {
     else
         flash_.stop();
     SyncCursor();
+}
+
+void ClientArea::MouseMoved(const QPointF& at) {
+    const int x = static_cast<int>(std::floor(at.x())), row = static_cast<int>(std::floor(at.y()));
+    events_.MouseMoved(client_, x, height() - 1 - row);
+}
+
+void ClientArea::ShowTip(LONG x, LONG y, const QString& text) {
+    const QPoint inWindow(static_cast<int>(x), static_cast<int>(std::ceil(frame_.ClientTop())) + height() -
+                                                   1 - static_cast<int>(y));
+    frame_.ShowTip(frame_.mapToGlobal(inWindow), text, FrameWindow::TipOwner::Client);
 }
 
 void ClientArea::ShowChanged(const RECTL& changed) {

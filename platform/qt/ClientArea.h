@@ -38,6 +38,10 @@ class ClientArea final {
     // Hands the image, without the cursor, to read.
     void ReadImage(const std::function<void(cairo_surface_t*)>& read);
     void SetCursor(const CursorShape& cursor);
+    // The pointer moved to this place of the client (client coordinates, from the top left).
+    void MouseMoved(const QPointF& at);
+    // The client's tooltip beside pel x, y (from the bottom left).
+    void ShowTip(LONG x, LONG y, const QString& text);
     // The image changed within these pels (from the bottom left): they are flushed alone.
     void ShowChanged(const RECTL& changed);
     // The client area is w × h pels from now on; the core hears of a change.

@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/CodePage437.h"
 #include "qt/FrameAccessible.h"
@@ -99,7 +100,7 @@ FrameWindow::FrameWindow(HWND frame, HWND client, EventSink& events)
     tip_.setSingleShot(true);
     tip_.setInterval(700);
     QObject::connect(&tip_, &QTimer::timeout, this, [this] {
-        if (hover_) QToolTip::showText(QCursor::pos(), ButtonTip());
+        if (hover_) ShowTip(QCursor::pos(), ButtonTip(), TipOwner::Button);
     });
     QObject::connect(menu_.get(), &QMenu::aboutToHide, this, [this] {
         // The keys go to the frame again (the pull-down held them while it was open).
@@ -122,6 +123,8 @@ FrameWindow::FrameWindow(HWND frame, HWND client, EventSink& events)
 FrameWindow::~FrameWindow() {
     // Qt would let go of the window's interfaces only once the window's parts have gone.
     ReleaseFrameAccessible(*this);
+    // A tip of this window goes with it.
+    HideTip(TipOwner::None);
     QObject::disconnect(menu_.get(), nullptr, this, nullptr);
     // The client's device lets go of the store before the store goes.
     client_.reset();
@@ -300,7 +303,7 @@ void FrameWindow::SetMenu(const std::vector<MenuEntry>& items) {
 void FrameWindow::OpenMenu() {
     if (QApplication::activeModalWidget()) return;
     tip_.stop();
-    QToolTip::hideText();
+    HideTip(TipOwner::None);
     Own(menu_.get());
     const QRect button = ButtonRect();
     menu_->popup(mapToGlobal(QPoint(button.left(), button.bottom() + 1)));
@@ -346,7 +349,10 @@ bool FrameWindow::event(QEvent* e) {
         e->accept();
         return true;
     }
-    if (e->type() == QEvent::Leave) SetHover(false);
+    if (e->type() == QEvent::Leave) {
+        SetHover(false);
+        HideTip(TipOwner::Client);
+    }
     return QWindow::event(e);
 }
 
@@ -422,20 +428,49 @@ void FrameWindow::SetHover(bool hover) {
     if (!hover) {
         buttonDown_ = false;
         tip_.stop();
-        QToolTip::hideText();
+        HideTip(TipOwner::Button);
     } else {
         tip_.start();
     }
     DrawBar();
 }
 
-void FrameWindow::mouseMoveEvent(QMouseEvent* e) { SetHover(ButtonRect().contains(e->position().toPoint())); }
+void FrameWindow::mouseMoveEvent(QMouseEvent* e) {
+    const QPointF at = e->position();
+    SetHover(ButtonRect().contains(at.toPoint()));
+    const QPointF inClient(at.x(), at.y() - ClientTop());
+    if (inClient.x() >= 0 && inClient.x() < client_->width() && inClient.y() >= 0 &&
+        inClient.y() < client_->height())
+        client_->MouseMoved(inClient);
+    else
+        HideTip(TipOwner::Client);
+}
+
+void FrameWindow::ShowTip(const QPoint& global, const QString& text, TipOwner owner) {
+    shownTip_ = text;
+    tipOwner_ = owner;
+    // The client's tip stays while the pointer rests under it; the button's goes after Qt's usual time.
+    QToolTip::showText(global, text, nullptr, QRect(),
+                       owner == TipOwner::Client ? std::numeric_limits<int>::max() : -1);
+}
+
+void FrameWindow::HideTip(TipOwner owner) {
+    if (tipOwner_ == TipOwner::None || (owner != TipOwner::None && owner != tipOwner_)) return;
+    shownTip_.clear();
+    tipOwner_ = TipOwner::None;
+    QToolTip::hideText();
+}
+
+QString FrameWindow::ShownTip() const {
+    if (tipOwner_ == TipOwner::None || !QToolTip::isVisible() || QToolTip::text() != shownTip_) return {};
+    return shownTip_;
+}
 
 void FrameWindow::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !ButtonRect().contains(e->position().toPoint())) return;
     buttonDown_ = true;
     tip_.stop();
-    QToolTip::hideText();
+    HideTip(TipOwner::Button);
     DrawBar();
 }
 

@@ -36,6 +36,15 @@ class FrameWindow final : public QWindow {
     // Makes a window of this program (a box, a chooser, the menu) stand over this one.
     void Own(QWidget* window);
 
+    // The window's one tooltip, the menu button's or the client's, at a global position. It is kept as
+    // shown, so that it reads as gone the moment it is hidden, whatever Qt's fade-out.
+    enum class TipOwner { None, Button, Client };
+    void ShowTip(const QPoint& global, const QString& text, TipOwner owner);
+    // Hides the tip when owner shows it (None: whichever tip is shown).
+    void HideTip(TipOwner owner);
+    // The text of the tip shown, or empty when none is (Qt may have taken it away itself: a click does).
+    QString ShownTip() const;
+
     // Writes to the store: between these, the store's image (in device pixels), or null when there is
     // none to write to. region in window coordinates.
     QImage* BeginPaint(const QRegion& region);
@@ -98,6 +107,8 @@ class FrameWindow final : public QWindow {
     QTimer tip_;
     QMetaObject::Connection screenDpi_;
     std::set<int> pressed_;
+    QString shownTip_;
+    TipOwner tipOwner_ = TipOwner::None;
     bool centreWhenFramed_ = false;
 };
 

@@ -148,6 +148,14 @@ void QtBackend::SetCursor(HWND client, const CursorShape& cursor) {
     if (ClientArea* c = Client(client)) c->SetCursor(cursor);
 }
 
+void QtBackend::ShowTip(HWND client, LONG x, LONG y, const std::string& text) {
+    if (ClientArea* c = Client(client)) c->ShowTip(x, y, FromCp437(text));
+}
+
+void QtBackend::HideTip(HWND client) {
+    if (ClientArea* c = Client(client)) c->Frame().HideTip(FrameWindow::TipOwner::Client);
+}
+
 LONG QtBackend::ScreenWidth() {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().width() : 0;

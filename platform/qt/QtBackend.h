@@ -28,6 +28,8 @@ class QtBackend final : public Backend {
     Device* ClientDevice(HWND client) override;
     void ClientUpdate(HWND client, const RECTL& changed) override;
     void SetCursor(HWND client, const CursorShape& cursor) override;
+    void ShowTip(HWND client, LONG x, LONG y, const std::string& text) override;
+    void HideTip(HWND client) override;
     LONG ScreenWidth() override;
     LONG ScreenHeight() override;
     void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption,

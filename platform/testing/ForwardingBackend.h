@@ -25,6 +25,10 @@ class ForwardingBackend : public Backend {
     Device* ClientDevice(HWND client) override { return inner_->ClientDevice(client); }
     void ClientUpdate(HWND client, const RECTL& changed) override { inner_->ClientUpdate(client, changed); }
     void SetCursor(HWND client, const CursorShape& cursor) override { inner_->SetCursor(client, cursor); }
+    void ShowTip(HWND client, LONG x, LONG y, const std::string& text) override {
+        inner_->ShowTip(client, x, y, text);
+    }
+    void HideTip(HWND client) override { inner_->HideTip(client); }
     LONG ScreenWidth() override { return inner_->ScreenWidth(); }
     LONG ScreenHeight() override { return inner_->ScreenHeight(); }
     void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption,

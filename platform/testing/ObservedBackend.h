@@ -48,6 +48,7 @@ class ObservedBackend final : public ForwardingBackend, private EventSink {
     void ClientResized(HWND client, LONG cx, LONG cy) override { events_->ClientResized(client, cx, cy); }
     void ClientInvalidated(HWND client) override { events_->ClientInvalidated(client); }
     bool Key(HWND client, MPARAM mp1, MPARAM mp2) override { return events_->Key(client, mp1, mp2); }
+    void MouseMoved(HWND client, LONG x, LONG y) override { events_->MouseMoved(client, x, y); }
     void CloseRequested(HWND frame) override { events_->CloseRequested(frame); }
     void FrameStateChanged(HWND frame, FrameState state) override {
         events_->FrameStateChanged(frame, state);

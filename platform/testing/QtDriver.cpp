@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <cmath>
 
 #include "pm/win.h"
 #include "qt/QtBackend.h"
@@ -175,6 +177,31 @@ void Move(int x, int y) {
         f->setScreen(s);
         Settle();
     }
+}
+
+void Point(int x, int y) {
+    FrameWindow* f = MainFrame();
+    if (!f) return;
+    // The pel's window row: the client starts below the bar, at a fractional row at some pixel ratios.
+    const int row = static_cast<int>(std::ceil(f->ClientTop())) + f->Client()->height() - 1 - y;
+    // As a user moves it: the window system finds the window under the pointer and tells it. Qt moves a
+    // pointer that is there already nowhere, so it comes from the next pel then: the program sees the move
+    // all the same (the latest move is the one it takes).
+    const QPoint to = f->mapToGlobal(QPoint(x, row));
+    if (QCursor::pos(f->screen()) == to) {
+        QCursor::setPos(f->screen(), to + QPoint(1, 0));
+        Settle();
+    }
+    QCursor::setPos(f->screen(), to);
+    Settle();
+}
+
+bool Tooltip(std::string& text) {
+    FrameWindow* f = MainFrame();
+    const QString shown = f ? f->ShownTip() : QString();
+    if (shown.isEmpty()) return false;
+    text = shown.toStdString();
+    return true;
 }
 
 void Close() {

@@ -16,6 +16,10 @@ void Resize(int w, int h);
 // The window manager moves the main window's frame to x, y (screen coordinates), onto whichever
 // screen holds that point.
 void Move(int x, int y);
+// The mouse pointer moves to the main window's client pel x, y (from the bottom left) and rests there.
+void Point(int x, int y);
+// The text of the tooltip shown (UTF-8, lines separated by '\n'); false when none is.
+bool Tooltip(std::string& text);
 // The window manager's close request for the main window.
 void Close();
 // Opens the system menu's pull-down and clicks the item: a disabled one cannot be triggered.

@@ -487,6 +487,99 @@ TEST(RealWindow, SaveAsWritesThePlotAndTheDisplayGoesOnWhateverTheChooserIsTyped
     ExpectClosesWithZero(program, session);
 }
 
+TEST(RealWindow, PointerOverThePlotShowsATipBesideItAndNeverEndsTheDisplay) {
+    Scratch scratch;
+    XSession session(scratch, 1024, 768);
+    START_PROGRAM(session, scratch, program);
+    program.Play(
+        {{Step::Type, "5000 300"}, {Step::Key, "Enter"}, {Step::Key, "Enter"}, {Step::Key, "Enter"}});
+    std::vector<int> plot;
+    std::optional<Rect> client;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto window = program.GrabWindow();
+            client = window ? FindClientArea(*window) : std::nullopt;
+            if (!client) return false;
+            const Image area = Crop(*window, *client);
+            if (WhiteShare(area) > 0.995) return false;
+            plot = CellInk(area, 8, 8, {});
+            return true;
+        },
+        milliseconds(8000)));
+    const auto stillThePlot = [&] {
+        return WaitFor(
+            [&] {
+                const auto shown = program.GrabClient();
+                return shown && CompareCells(CellInk(*shown, 8, 8, {}), plot).empty();
+            },
+            milliseconds(5000));
+    };
+    // The window's own position on the screen, for where the pointer is.
+    Rect window;
+    for (const std::string& line : Lines(session.X({"xwininfo", "-id", program.Window()}).out)) {
+        std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &window.x);
+        std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &window.y);
+    }
+    const auto pointAt = [&](int x, int y) {
+        session.X({"xdotool", "mousemove", "--window", program.Window(), std::to_string(client->x + x),
+                   std::to_string(client->y + y)});
+    };
+    const auto before = program.VisibleWindows();
+    const auto tipWindow = [&] {
+        for (const std::string& id : program.VisibleWindows())
+            if (!before.count(id)) return id;
+        return std::string();
+    };
+
+    // The middle of the client area lies in the plot area: a tip opens there, just below and right of the
+    // pointer.
+    const int px = client->w / 2, py = client->h / 2;
+    pointAt(px, py);
+    std::string tip;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            tip = tipWindow();
+            return !tip.empty();
+        },
+        milliseconds(5000)))
+        << "no tip over the plot\n"
+        << program.Log();
+    Rect at;
+    for (const std::string& line : Lines(session.X({"xwininfo", "-id", tip}).out)) {
+        std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &at.x);
+        std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &at.y);
+    }
+    const int pointerX = window.x + client->x + px, pointerY = window.y + client->y + py;
+    EXPECT_GE(at.x, pointerX - 4);
+    EXPECT_LE(at.x, pointerX + 64);
+    EXPECT_GE(at.y, pointerY - 4);
+    EXPECT_LE(at.y, pointerY + 64);
+
+    // The pointer leaves the plot area (the client's top left corner lies beside it): the tip goes. Back over
+    // the plot it opens again, and a click there leaves the display as it is.
+    pointAt(2, 2);
+    EXPECT_TRUE(WaitFor([&] { return tipWindow().empty(); }, milliseconds(5000)))
+        << "the tip stayed after the pointer left the plot area";
+    pointAt(px, py);
+    EXPECT_TRUE(WaitFor([&] { return !tipWindow().empty(); }, milliseconds(5000)))
+        << "no tip the second time";
+    session.X({"xdotool", "click", "1"});
+    pointAt(2, 2);
+    EXPECT_TRUE(WaitFor([&] { return tipWindow().empty(); }, milliseconds(5000)));
+    EXPECT_TRUE(stillThePlot()) << "the pointer ended the plot display";
+    ASSERT_TRUE(program.Process().Running()) << program.Log();
+    // Any key still ends it.
+    program.Play({{Step::Key, "Enter"}});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const auto shown = program.GrabClient();
+            return shown && !CompareCells(CellInk(*shown, 8, 8, {}), plot).empty();
+        },
+        milliseconds(5000)))
+        << "a key did not end the display";
+    ExpectClosesWithZero(program, session);
+}
+
 TEST(RealWindow, KeysThatEndTheProgramAtThePrompt) {
     const QuitCase cases[] = {
         {"Esc empties and ends the line",

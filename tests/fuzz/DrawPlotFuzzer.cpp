@@ -1,4 +1,5 @@
 // DrawPlot into the recording surface on arbitrary temperature lists, ranges, client sizes and print modes.
+// The pointer readout of the same plot at pels the input names ends too, with a line per curve.
 // Every pass must end with a bounded number of records, and every coordinate is checked against the width
 // the design gives it: the frame, ticks, markers and labels are 16-bit plot coordinates (a wavelength label
 // stands 48 units left of its 16-bit tick); only curve points are 32-bit, and for a list shaped as the
@@ -11,9 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "app/RangeDialog.h"
 #include "graph/DrawPlot.h"
+#include "graph/Readout.h"
 #include "numerics/Radiation.h"
 #include "platform/core/Recording.h"
 #include "shared/Shared.h"
@@ -167,6 +170,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (texts > 0 && static_cast<std::int32_t>(width) * height <= 90000) {
         std::fputs("text drawn in a window too small to read it\n", stderr);
         std::abort();
+    }
+    for (int pel = 0; pel < 4; ++pel) {
+        const auto x = in.Take<std::int16_t>(), y = in.Take<std::int16_t>();
+        std::string tip;
+        if (!PlotReadout(x, y, tip)) continue;
+        if (std::count(tip.begin(), tip.end(), '\n') != listed) {
+            std::fprintf(stderr, "a readout of %d lines for %d temperatures\n",
+                         static_cast<int>(std::count(tip.begin(), tip.end(), '\n')), listed);
+            std::abort();
+        }
     }
     return 0;
 }

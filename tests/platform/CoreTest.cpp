@@ -154,6 +154,41 @@ TEST_F(Core, PaintHandsTheBoundsOfTheInvalidatedRectangles) {
     EXPECT_TRUE(platform::core::PaintPending());
 }
 
+TEST_F(Core, PointerMovesArePostedAndTheLatestReplacesOneNotYetTaken) {
+    auto& events = platform::core::Events();
+    events.MouseMoved(client, 5, 7);
+    WinPostMsg(client, WM_USER, MPFROMLONG(1), nullptr);
+    events.MouseMoved(client, -3, 9);
+    events.MouseMoved(frame, 1, 1);  // not a client: nothing
+    QMSG m;
+    std::vector<Seen> got;
+    while (!platform::core::QueueEmpty()) {
+        WinGetMsg(hab, &m, 0, 0, 0);
+        got.push_back({m.msg, LONGFROMMP(m.mp1)});
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].msg, WM_MOUSEMOVE);
+    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMP(MPFROMLONG(got[0].mp1))), -3);
+    EXPECT_EQ(static_cast<SHORT>(SHORT2FROMMP(MPFROMLONG(got[0].mp1))), 9);
+    EXPECT_EQ(got[1].msg, WM_USER);
+    // Once taken, the next move is a message of its own.
+    events.MouseMoved(client, 4, 4);
+    ASSERT_FALSE(platform::core::QueueEmpty());
+    WinGetMsg(hab, &m, 0, 0, 0);
+    EXPECT_EQ(m.msg, WM_MOUSEMOVE);
+    EXPECT_EQ(LONGFROMMP(m.mp1), LONGFROMMP(MPFROM2SHORT(4, 4)));
+}
+
+TEST_F(Core, TipsBelongToClientWindows) {
+    POINTL at{10, 20};
+    EXPECT_EQ(WinShowTip(client, &at, "text"), TRUE);
+    EXPECT_EQ(WinShowTip(client, nullptr, nullptr), TRUE);
+    EXPECT_EQ(WinShowTip(client, nullptr, ""), TRUE);
+    EXPECT_EQ(WinShowTip(client, nullptr, "text"), FALSE);  // a tip needs its place
+    EXPECT_EQ(WinShowTip(frame, &at, "text"), FALSE);
+    EXPECT_EQ(WinShowTip(NULLHANDLE, &at, "text"), FALSE);
+}
+
 TEST_F(Core, SystemMenuModel) {
     HWND sys = WinWindowFromID(frame, FID_SYSMENU);
     USHORT top = SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), nullptr));

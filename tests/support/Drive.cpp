@@ -131,23 +131,34 @@ void Shown() {
     }
 }
 
+// One answer line: each line end of the text written as \n.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else
+            line += c;
+    }
+    return line;
+}
+
 void Box() {
     const auto& box = observed->Box();
     if (!box) {
         *out << "box: none\n";
         return;
     }
-    // One answer line: each line end of the text is written as \n, the lines between converted.
-    const std::string& text = box->text;
-    std::string shown;
-    for (std::size_t from = 0;;) {
-        std::size_t eol = text.find('\n', from);
-        shown += Cp437ToUtf8(text.substr(from, eol == std::string::npos ? std::string::npos : eol - from));
-        if (eol == std::string::npos) break;
-        shown += "\\n";
-        from = eol + 1;
+    *out << "box: " << Cp437ToUtf8(box->caption) << ": " << OneLine(Cp437ToUtf8(box->text)) << "\n";
+}
+
+void Tooltip() {
+    std::string text;
+    if (!t::Tooltip(text)) {
+        *out << "tooltip: none\n";
+        return;
     }
-    *out << "box: " << Cp437ToUtf8(box->caption) << ": " << shown << "\n";
+    *out << "tooltip: " << OneLine(text) << "\n";
 }
 
 bool ParseInt(const std::string& s, long lo, long hi, long& v) {
@@ -158,6 +169,19 @@ bool ParseInt(const std::string& s, long lo, long hi, long& v) {
 }
 
 void UnknownCommand(const std::string& line) { *out << "error: unknown command: " << line << "\n"; }
+
+// A command of two integers from lowest to 32767: carried out with them, or an unknown command.
+bool TwoNumbers(const std::string& line, std::istringstream& args, long lowest, void (*action)(int, int)) {
+    std::string as, bs, extra;
+    args >> as >> bs;
+    long a = 0, b = 0;
+    if (!ParseInt(as, lowest, 32767, a) || !ParseInt(bs, lowest, 32767, b) || (args >> extra)) {
+        UnknownCommand(line);
+        return false;
+    }
+    action(static_cast<int>(a), static_cast<int>(b));
+    return true;
+}
 
 // Carries out one line; true when it was an input command (the program then runs on).
 bool Command(const std::string& line) {
@@ -210,28 +234,9 @@ bool Command(const std::string& line) {
         t::ChooseMenuItem(static_cast<unsigned>(id));
         return true;
     }
-    if (word == "resize") {
-        std::string ws, hs, extra;
-        args >> ws >> hs;
-        long w = 0, h = 0;
-        if (!ParseInt(ws, 0, 32767, w) || !ParseInt(hs, 0, 32767, h) || (args >> extra)) {
-            UnknownCommand(line);
-            return false;
-        }
-        t::Resize(static_cast<int>(w), static_cast<int>(h));
-        return true;
-    }
-    if (word == "move") {
-        std::string xs, ys, extra;
-        args >> xs >> ys;
-        long x = 0, y = 0;
-        if (!ParseInt(xs, -32768, 32767, x) || !ParseInt(ys, -32768, 32767, y) || (args >> extra)) {
-            UnknownCommand(line);
-            return false;
-        }
-        t::Move(static_cast<int>(x), static_cast<int>(y));
-        return true;
-    }
+    if (word == "resize") return TwoNumbers(line, args, 0, t::Resize);
+    if (word == "move") return TwoNumbers(line, args, -32768, t::Move);
+    if (word == "point") return TwoNumbers(line, args, -32768, t::Point);
     if (line == "close") {
         t::Close();
         return true;
@@ -257,6 +262,8 @@ bool Command(const std::string& line) {
         Shown();
     } else if (line == "box") {
         Box();
+    } else if (line == "tooltip") {
+        Tooltip();
     } else if (word == "grab" && !rest.empty()) {
         int w = 0, h = 0;
         if (t::Grab(rest, w, h))

@@ -40,7 +40,8 @@ std::vector<std::string> Session::Ask(const std::string& query) {
     std::vector<std::string> lines;
     if (ended_) return {"exit " + std::to_string(exitCode_)};
     Send(query);
-    const std::size_t count = query == "edit" ? 2 : (query == "screen" || query == "shown") ? 25 : 0;
+    const bool state = query == "state";
+    const std::size_t count = query == "edit" ? 2 : (query == "screen" || query == "shown") ? 25 : 1;
     for (;;) {
         std::string line = ReadLine();
         if (line.rfind("exit ", 0) == 0) {
@@ -50,7 +51,7 @@ std::vector<std::string> Session::Ask(const std::string& query) {
         }
         lines.push_back(line);
         // `state` ends with its last value.
-        if (count ? lines.size() == count : line.rfind("RadianceTop: ", 0) == 0) return lines;
+        if (state ? line.rfind("RadianceTop: ", 0) == 0 : lines.size() == count) return lines;
     }
 }
 

@@ -18,7 +18,8 @@ class Session {
 
     // Sends one command line. An input command answers nothing; use the queries to see its effect.
     void Send(const std::string& command);
-    // Sends a query and returns its answer lines: `edit` 2, `screen` and `shown` 25, `state` every value.
+    // Sends a query and returns its answer lines: `edit` 2, `screen` and `shown` 25, `state` every value, any
+    // other query (`tooltip`, `plot FILE`, `box` …) its one line.
     // When the program has ended, the answer is the one line "exit CODE".
     std::vector<std::string> Ask(const std::string& query);
     bool Ended() const { return ended_; }

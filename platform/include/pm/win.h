@@ -16,6 +16,9 @@ constexpr ULONG WM_CLOSE = 0x0029;
 constexpr ULONG WM_QUIT = 0x002A;
 constexpr ULONG WM_PAINT = 0x0023;
 constexpr ULONG WM_CHAR = 0x007A;
+// The pointer moved over the window: mp1 the pel under it (x, y from the window's bottom left, signed
+// 16-bit), mp2 0 (no hit-test code, no key flags). Posted; a move not yet taken is replaced by the next.
+constexpr ULONG WM_MOUSEMOVE = 0x0070;
 constexpr ULONG WM_USER = 0x1000;
 
 // Class styles and window styles.
@@ -192,6 +195,12 @@ BOOL WinShowCursor(HWND hwnd, BOOL fShow);
 BOOL WinDestroyCursor(HWND hwnd);
 
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
+
+// Ours, not the legacy system's: a tooltip over a client window. Shows pszText (code page 437, lines
+// separated by '\n') beside the pel *pptl (from the window's bottom left); a null or empty text hides the
+// window's tip. The platform hides it too when the pointer leaves the window. FALSE for a window that is
+// not a client.
+BOOL WinShowTip(HWND hwnd, const POINTL* pptl, PCSZ pszText);
 
 // Error information: the cause of the last failed call, as a code and the platform's own words.
 using ERRORID = ULONG;

@@ -39,12 +39,13 @@ TEST(SaveAs, TheItemFollowsLargePrintAndIsEnabledWithThePrintItems) {
     ScratchDir dir("saveas");
     auto r = Drive(dir, "sysmenu\n" + ToPlot + "sysmenu\nkey a\nsysmenu\n");
     auto items = r.Starting("item ");
-    ASSERT_EQ(items.size(), 27u);
+    ASSERT_EQ(items.size(), 33u);
     EXPECT_EQ(items[6], "item 11 text disabled ~Large Print");
     EXPECT_EQ(items[7], "item 13 text disabled Save ~As...");
-    EXPECT_EQ(items[8], "item 12 text enabled ~About");
-    EXPECT_EQ(items[9 + 7], "item 13 text enabled Save ~As...");
-    EXPECT_EQ(items[18 + 7], "item 13 text disabled Save ~As...");
+    // About has an access key of its own.
+    EXPECT_EQ(items[8], "item 12 text enabled A~bout");
+    EXPECT_EQ(items[11 + 7], "item 13 text enabled Save ~As...");
+    EXPECT_EQ(items[22 + 7], "item 13 text disabled Save ~As...");
     // The console takes no chooser: a disabled item does nothing.
     auto console = Drive(dir, "menu 13\nstate\n");
     EXPECT_EQ(console.Value("FileChooser"), "closed");

@@ -6,13 +6,33 @@
 
 #include "app/PlotFile.h"
 #include "app/PlotFileType.h"
+#include "app/UserProfile.h"
 #include "shared/Shared.h"
 
 namespace {
 
 constexpr const char* ProgramTitle = "Veltra";
-constexpr const char* SuggestedName = "radiance.pdf";
+constexpr const char* SuggestedName = "radiance";
 PCSZ FileTypes[] = {"PDF document (*.pdf)", "SVG image (*.svg)", "PNG image (*.png)", nullptr};
+// The file device's type and the name's ending for each entry of FileTypes.
+const struct {
+    const char* type;
+    const char* ending;
+} TypeEndings[] = {{"PDF", ".pdf"}, {"SVG", ".svg"}, {"PNG", ".png"}};
+constexpr int TypeCount = 3;
+
+// The entry of FileTypes for a file device type; the first (PDF) for any other.
+int TypeIndex(const std::string& type) {
+    for (int i = 0; i < TypeCount; ++i)
+        if (type == TypeEndings[i].type) return i;
+    return 0;
+}
+
+bool IsFolder(const std::string& path) {
+    FILESTATUS3 status{};
+    return DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) == NO_ERROR &&
+           (status.attrFile & FILE_DIRECTORY);
+}
 
 // The name as the message box shows it: the file system's UTF-8 in code page 437.
 std::string Shown(const std::string& name) {
@@ -36,14 +56,25 @@ void SavePlotAs(HWND client) {
     dialog.pszTitle = "Save Plot As";
     dialog.pszOKButton = "Save";
     dialog.papszITypeList = FileTypes;
-    dialog.pszIType = FileTypes[0];
-    std::strcpy(dialog.szFullFile, SuggestedName);
+    // The chooser starts where the last plot was saved, with its type.
+    int offered = TypeIndex(KeptChoice("SaveType"));
+    dialog.pszIType = FileTypes[offered];
+    std::string suggested = std::string(SuggestedName) + TypeEndings[offered].ending;
+    const std::string folder = KeptChoice("SaveFolder");
+    if (!folder.empty() && folder.front() == '/' && IsFolder(folder))
+        suggested = (folder == "/" ? folder : folder + "/") + suggested;
+    if (suggested.size() >= sizeof dialog.szFullFile) suggested = std::string(SuggestedName) + ".pdf";
+    std::strcpy(dialog.szFullFile, suggested.c_str());
     if (!WinFileDlg(HWND_DESKTOP, client, &dialog) || dialog.lReturn != DID_OK) return;
     std::string name = dialog.szFullFile;
     const char* type = PlotFileType(name);
     if (!type) {
-        name += ".pdf";
-        type = "PDF";
+        // A name without a plot file's ending takes the type chosen in the chooser.
+        int chosen = 0;
+        for (int i = 0; i < TypeCount; ++i)
+            if (dialog.pszIType == FileTypes[i]) chosen = i;
+        name += TypeEndings[chosen].ending;
+        type = TypeEndings[chosen].type;
     }
     FILESTATUS3 status{};
     if (DosQueryPathInfo(name.c_str(), FIL_STANDARD, &status, sizeof status) == NO_ERROR) {
@@ -62,5 +93,9 @@ void SavePlotAs(HWND client) {
         Say(client,
             "The plot could not be saved as " + Shown(name) + "." + (cause.empty() ? "" : "\n" + cause),
             MB_OK | MB_WARNING);
+        return;
     }
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos) KeepChoice("SaveFolder", slash == 0 ? "/" : name.substr(0, slash));
+    KeepChoice("SaveType", type);
 }

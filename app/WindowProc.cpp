@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/SaveAs.h"
+#include "app/UserProfile.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "graph/DrawPlot.h"
@@ -14,7 +15,36 @@ namespace {
 
 constexpr const char* ProgramTitle = "Veltra";
 constexpr const char* AuthorshipNotice =
-    "Veltra - blackbody radiation plotter, written by the Veltra developers.";
+    "Veltra - blackbody radiation plotter, written by the Veltra developers.\nVersion " VELTRA_VERSION;
+
+// The opt-in views: each a checked menu item, kept in the user profile under its key.
+struct PlotChoice {
+    USHORT id;
+    bool* chosen;
+    const char* key;
+};
+const PlotChoice PlotChoices[] = {{IDM_COLOURS, &ColourCurves, "ColourCurves"},
+                                  {IDM_LOGRADIANCE, &LogRadiance, "LogRadiance"}};
+
+void ShowChoice(const PlotChoice& choice) {
+    WinSendMsg(SysMenu, MM_SETITEMATTR, MPFROM2SHORT(choice.id, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, *choice.chosen ? MIA_CHECKED : 0));
+}
+
+void ReadChoices() {
+    for (const PlotChoice& choice : PlotChoices) {
+        *choice.chosen = KeptChoice(choice.key) == "1";
+        ShowChoice(choice);
+    }
+}
+
+// Turns the choice over, keeps it, and shows the plot anew in its light.
+void Toggle(HWND client, const PlotChoice& choice) {
+    *choice.chosen = !*choice.chosen;
+    ShowChoice(choice);
+    KeepChoice(choice.key, *choice.chosen ? "1" : "0");
+    if (!TextMode) WinInvalidateRect(client, nullptr, FALSE);
+}
 
 void AddMenuItems(HWND client) {
     SysMenu = WinWindowFromID(WinQueryWindow(client, QW_PARENT), FID_SYSMENU);
@@ -30,7 +60,9 @@ void AddMenuItems(HWND client) {
                 {MIS_TEXT, IDM_PRINT, "~Print"},
                 {MIS_TEXT, IDM_LARGEPRINT, "~Large Print"},
                 {MIS_TEXT, IDM_SAVEAS, "Save ~As..."},
-                {MIS_TEXT, IDM_ABOUT, "~About"}};
+                {MIS_TEXT, IDM_ABOUT, "A~bout"},
+                {MIS_TEXT, IDM_COLOURS, "C~olour Curves"},
+                {MIS_TEXT, IDM_LOGRADIANCE, "Lo~garithmic Radiance"}};
     for (const auto& row : rows) {
         MENUITEM mi{};
         mi.iPosition = MIT_END;
@@ -62,7 +94,7 @@ void ShowReadout(HWND client, MPARAM mp1) {
 }  // namespace
 
 void EnablePrintItems(bool enable) {
-    for (USHORT id : {IDM_PRINT, IDM_LARGEPRINT, IDM_SAVEAS}) {
+    for (USHORT id : {IDM_PRINT, IDM_LARGEPRINT, IDM_SAVEAS, IDM_COLOURS, IDM_LOGRADIANCE}) {
         WinSendMsg(SysMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
                    MPFROM2SHORT(MIA_DISABLED, enable ? 0 : MIA_DISABLED));
     }
@@ -73,6 +105,7 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_CREATE:
             AddMenuItems(hwnd);
             EnablePrintItems(false);
+            ReadChoices();
             return nullptr;
         case WM_COMMAND:
             switch (SHORT1FROMMP(mp1)) {
@@ -95,6 +128,8 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                     ShowAbout(hwnd);
                     break;
                 default:
+                    for (const PlotChoice& choice : PlotChoices)
+                        if (SHORT1FROMMP(mp1) == choice.id) Toggle(hwnd, choice);
                     break;
             }
             return nullptr;

@@ -26,10 +26,25 @@ std::int32_t FromAxis(std::int32_t offset) {
 
 template <std::size_t N>
 LONG AdvanceWidth(const Text<N>& text) {
-    POINTL box[TXTBOX_COUNT] = {};
-    GpiQueryTextBox(PlotPS, static_cast<LONG>(text.Length()), text.Chars(), TXTBOX_COUNT, box);
-    return box[TXTBOX_CONCAT].x;
+    return TextWidth(text.Chars(), static_cast<LONG>(text.Length()));
 }
+
+// Colour Curves: hottest first, colours of the colour table that stand apart on white paper and on the
+// screen (no white, no yellow, nothing pale).
+constexpr LONG CurveColours[TempSlots] = {CLR_BLUE,  CLR_RED,      CLR_DARKGREEN, CLR_PINK,     CLR_DARKCYAN,
+                                          CLR_BROWN, CLR_DARKBLUE, CLR_DARKRED,   CLR_DARKPINK, CLR_DARKGRAY};
+
+// The colour of slot i's curve: by its temperature's rank, hottest first (an equal one after the slot
+// before it), whatever order the slots are in.
+LONG CurveColour(int i) {
+    int rank = 0;
+    for (int j = 0; j < TempSlots && KelvinTemps[j] != 0; ++j)
+        if (KelvinTemps[j] > KelvinTemps[i] || (KelvinTemps[j] == KelvinTemps[i] && j < i)) ++rank;
+    return CurveColours[rank];
+}
+
+// The slot of the curve being drawn in this pass.
+int CurveSlot = 0;
 
 template <std::size_t N>
 void TextAt(LONG x, LONG y, const Text<N>& text) {
@@ -52,11 +67,12 @@ struct KeptCurve {
     float span = 0;
     float T = 0;
     float top = 0;
+    std::int16_t decades = 0;
     POINTL points[CurvePointCount] = {};
 
-    bool Holds(double s, float sp, float t, float tp) const {
+    bool Holds(double s, float sp, float t, float tp, std::int16_t d) const {
         return used && std::memcmp(&start, &s, sizeof s) == 0 && std::memcmp(&span, &sp, sizeof sp) == 0 &&
-               std::memcmp(&T, &t, sizeof t) == 0 && std::memcmp(&top, &tp, sizeof tp) == 0;
+               std::memcmp(&T, &t, sizeof t) == 0 && std::memcmp(&top, &tp, sizeof tp) == 0 && decades == d;
     }
 };
 
@@ -71,8 +87,12 @@ void ComputeCurve(const double& Start, float T) {
     while (o <= 8000) {
         double r = 0;
         if (lambda != 0) r = SpectralRadiance(static_cast<double>(lambda * MicronsToMetres), T);
-        float q = static_cast<float>(static_cast<Extended>(r) / static_cast<Extended>(RadianceTop));
-        CurvePoints[count] = POINTL{1500 + o, FromAxis(TruncToInt(static_cast<Extended>(q) * 5500))};
+        std::int32_t height = LogRadianceHeight(r);
+        if (RadianceDecades == 0) {
+            float q = static_cast<float>(static_cast<Extended>(r) / static_cast<Extended>(RadianceTop));
+            height = TruncToInt(static_cast<Extended>(q) * 5500);
+        }
+        CurvePoints[count] = POINTL{1500 + o, FromAxis(height)};
         ++count;
         lambda = static_cast<double>(static_cast<Extended>(lambda) + static_cast<Extended>(delta));
         o += 40;
@@ -82,14 +102,14 @@ void ComputeCurve(const double& Start, float T) {
 void DrawCurve(const double& Start, float T) {
     KeptCurve* kept = nullptr;
     for (KeptCurve& k : KeptCurves)
-        if (k.Holds(Start, Span, T, RadianceTop)) kept = &k;
+        if (k.Holds(Start, Span, T, RadianceTop, RadianceDecades)) kept = &k;
     if (kept) {
         std::memcpy(CurvePoints, kept->points, sizeof CurvePoints);
     } else {
         ComputeCurve(Start, T);
         KeptCurve& k = KeptCurves[NextKept];
         NextKept = (NextKept + 1) % TempSlots;
-        k = KeptCurve{true, Start, Span, T, RadianceTop, {}};
+        k = KeptCurve{true, Start, Span, T, RadianceTop, RadianceDecades, {}};
         std::memcpy(k.points, CurvePoints, sizeof CurvePoints);
     }
     GpiBeginPath(PlotPS, 1);
@@ -98,6 +118,20 @@ void DrawCurve(const double& Start, float T) {
     GpiSetLineWidthGeom(PlotPS, 20);
     GpiEndPath(PlotPS);
     GpiStrokePath(PlotPS, 1, 0);
+}
+
+// A short stroke of a curve's colour and width after the legend's value that ends at x on baseline y; the
+// legend goes on in black.
+void LegendLine(LONG x, LONG y, LONG colour) {
+    POINTL from{x + 80, y + 60}, to{x + 480, y + 60};
+    GpiSetColor(PlotPS, colour);
+    GpiBeginPath(PlotPS, 1);
+    GpiMove(PlotPS, &from);
+    GpiLine(PlotPS, &to);
+    GpiSetLineWidthGeom(PlotPS, 20);
+    GpiEndPath(PlotPS);
+    GpiStrokePath(PlotPS, 1, 0);
+    GpiSetColor(PlotPS, CLR_BLACK);
 }
 
 }  // namespace
@@ -110,6 +144,7 @@ void DrawLegend() {
         Text<12> value = ValueText(KelvinTemps[i]);
         LONG w = AdvanceWidth(value);
         TextAt(6000 + W - w, 5900 - 180 * (i + 1), value);
+        if (ColourCurves) LegendLine(6000 + W, 5900 - 180 * (i + 1), CurveColour(i));
     }
 }
 
@@ -121,7 +156,10 @@ void PlotCurve(const double& Start, const double& End, float T) {
         GpiSetColor(PlotPS, CLR_BLACK);
         if (TextFits) DrawLegend();
         FrameDrawn = true;
+        CurveSlot = 0;
     }
+    if (ColourCurves) GpiSetColor(PlotPS, CurveColour(CurveSlot % TempSlots));
+    ++CurveSlot;
     DrawCurve(Start, T);
 }
 

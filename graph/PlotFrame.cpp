@@ -1,5 +1,6 @@
 #include "graph/PlotFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -7,12 +8,14 @@
 #include "numerics/DecimalLog.h"
 #include "numerics/Extended.h"
 #include "numerics/NumberText.h"
+#include "numerics/Radiation.h"
 #include "numerics/Text.h"
 #include "shared/Shared.h"
 
 HPS PlotPS = NULLHANDLE;
 bool TextFits = false;
 float Span = 0;
+std::int16_t RadianceDecades = 0;
 
 namespace {
 
@@ -22,6 +25,11 @@ constexpr FIXED CharBoxSize = MAKEFIXED(194, 0);
 // Most wavelength ticks one pass draws. The design's ranges give at most about 31; the cap only ends
 // ranges whose running tick value creeps forward in single precision without reaching the end.
 constexpr int MaxWavelengthTicks = 1000;
+
+// The logarithmic radiance axis: the coolest curve's peak at least one decade above its bottom, and
+// never fewer decades than a single curve reads well on nor more than leave room for a label each.
+constexpr std::int16_t FewestDecades = 3;
+constexpr std::int16_t MostDecades = 20;
 
 // The visible band, microns.
 const Extended VioletEdge = 0.38L;
@@ -94,6 +102,35 @@ LONG LabelStart(std::int16_t x, const Text<LabelLength>& label) {
     return whole ? x - 48 : x - 48 * static_cast<LONG>(label.Length());
 }
 
+std::int16_t DecadesFor(float top) {
+    if (!LogRadiance || !std::isfinite(top) || !(top > 0)) return 0;
+    float coolest = KelvinTemps[0];
+    for (int i = 1; i < TempSlots && KelvinTemps[i] != 0; ++i) coolest = std::min(coolest, KelvinTemps[i]);
+    const Extended coolestPeak = coolest > 0 ? SpectralRadiance(PeakWavelength(coolest), coolest) : 0;
+    const Extended spread = Log10(static_cast<Extended>(top) / coolestPeak);
+    if (!std::isfinite(static_cast<double>(spread)) || spread >= MostDecades) return MostDecades;
+    const auto decades = static_cast<std::int16_t>(TruncToInt(extended::Trunc(spread) + 2));
+    return std::max(decades, FewestDecades);
+}
+
+// One tick with a true label ("1E8", per micron) at each power of ten the logarithmic axis spans.
+void DrawDecades(HPS hps) {
+    for (std::int16_t k = DecimalExponent(RadianceTop);; --k) {
+        const double decade = static_cast<double>(Pow10(k));
+        if (Log10(static_cast<Extended>(decade) / static_cast<Extended>(RadianceTop)) + RadianceDecades < 0)
+            break;
+        const std::int16_t y = Low16(FromAxis(LogRadianceHeight(decade)));
+        POINTL from{1380, y}, to{1500, y};
+        GpiMove(hps, &from);
+        GpiLine(hps, &to);
+        if (TextFits) {
+            Text<8> label("1E");
+            label += IntText(k - 6, 0);
+            TextAt(hps, 1360 - TextWidth(label.Chars(), static_cast<LONG>(label.Length())), y - 80, label);
+        }
+    }
+}
+
 void DrawMarker(HPS hps, LONG color, Extended lambda, const double& Start) {
     GpiSetColor(hps, color);
     std::int16_t x = Low16(
@@ -102,6 +139,21 @@ void DrawMarker(HPS hps, LONG color, Extended lambda, const double& Start) {
 }
 
 }  // namespace
+
+std::int32_t LogRadianceHeight(double r) {
+    if (RadianceDecades <= 0 || !(r > 0)) return 0;
+    if (!std::isfinite(r)) return 5500;
+    const Extended up =
+        Log10(static_cast<Extended>(r) / static_cast<Extended>(RadianceTop)) + RadianceDecades;
+    if (!(up > 0)) return 0;
+    return std::min<std::int32_t>(TruncToInt(up / RadianceDecades * 5500), 5500);
+}
+
+LONG TextWidth(PCSZ text, LONG length) {
+    POINTL box[TXTBOX_COUNT] = {};
+    GpiQueryTextBox(PlotPS, length, text, TXTBOX_COUNT, box);
+    return box[TXTBOX_CONCAT].x;
+}
 
 void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
     POINTL from{x1, y1}, to{x2, y2};
@@ -125,6 +177,7 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     // 2. The radiance exponent; the shift by 6 turns "per metre" into "per micron" of wavelength. A top that
     // is not finite has no exponent: the title then shows the program's word for it (INF, or NAN).
     std::int16_t e = DecimalExponent(RadianceTop);
+    RadianceDecades = DecadesFor(RadianceTop);
     Text<5> exponentText = std::isfinite(RadianceTop) ? IntText(e - 6, 0) : FixedText(RadianceTop, 0, 0);
 
     // 3. Text only where the window is large enough to read it.
@@ -133,8 +186,9 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     // 4. The radiance title, written upward.
     if (TextFits) {
         SelectPlotFont(hps);
-        Text<40> title("Radiance W/m\xFD/\xE6 *10^");
-        title += exponentText;
+        // The logarithmic axis' labels carry their own powers of ten.
+        Text<40> title(RadianceDecades > 0 ? "Radiance W/m\xFD/\xE6" : "Radiance W/m\xFD/\xE6 *10^");
+        if (RadianceDecades == 0) title += exponentText;
         GRADIENTL upward{0, 10}, across{10, 0};
         GpiSetCharAngle(hps, &upward);
         GpiSetCharMode(hps, CM_MODE3);
@@ -143,7 +197,8 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     }
 
     // 5. One radiance tick per multiple of 10^e up to the top; none for a top without a leading digit.
-    for (std::int16_t n = LeadingDigit(RadianceTop); n > 0; --n) {
+    if (RadianceDecades > 0) DrawDecades(hps);
+    for (std::int16_t n = RadianceDecades > 0 ? 0 : LeadingDigit(RadianceTop); n > 0; --n) {
         float ratio = static_cast<float>(n * Pow10(e) / static_cast<Extended>(RadianceTop) * 5500);
         std::int16_t y = Low16(FromAxis(TruncToInt(ratio)));
         POINTL from{1380, y}, to{1500, y};

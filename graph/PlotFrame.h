@@ -10,6 +10,16 @@
 extern HPS PlotPS;     // the presentation space of the current DrawPlot call
 extern bool TextFits;  // ClientWidth × ClientHeight > 90000: labels, titles and legend are drawn
 extern float Span;     // RangeEnd − RangeStart, in single precision
+// The decades the radiance axis spans below RadianceTop, when Logarithmic Radiance is chosen and the top
+// is a finite positive value; 0 for the linear axis.
+extern std::int16_t RadianceDecades;
+
+// The height of a radiance r (W/m² per metre) above the bottom of the logarithmic axis, plot units from
+// 0 to 5500; a radiance below the axis' bottom (zero included) lies on it.
+std::int32_t LogRadianceHeight(double r);
+
+// The width of a text in the current font of PlotPS, plot units.
+LONG TextWidth(PCSZ text, LONG length);
 
 // A thin line in the current colour from (x1, y1) to (x2, y2), plot units, into PlotPS.
 void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);

@@ -19,6 +19,8 @@ bool CursorShown = false;
 bool AwaitingKey = false;
 bool Printing = false;
 bool LargePrint = false;
+bool ColourCurves = false;
+bool LogRadiance = false;
 
 float EnteredTemps[TempSlots] = {};
 char TempUnits[TempSlots] = {'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K'};

@@ -47,3 +47,10 @@ constexpr USHORT IDM_PRINT = 10;
 constexpr USHORT IDM_LARGEPRINT = 11;
 constexpr USHORT IDM_ABOUT = 12;
 constexpr USHORT IDM_SAVEAS = 13;
+constexpr USHORT IDM_COLOURS = 15;
+constexpr USHORT IDM_LOGRADIANCE = 16;
+
+// The plot's opt-in views, checked in the system menu: each curve in its own colour, and the radiance
+// axis in decades. Both false, the plot is the one the program always drew.
+extern bool ColourCurves;
+extern bool LogRadiance;

@@ -27,7 +27,9 @@ class WindowlessBackend final : public WindowlessBase {
     void OpenMessageBox(HWND, const std::string&, const std::string&, ULONG style) override {
         events_->MessageBoxClosed((style & MB_YESNO) == MB_YESNO ? MBID_NO : MBID_OK);
     }
-    void OpenFileChooser(HWND, const FileChooserRequest&) override { events_->FileChooserClosed(false, {}); }
+    void OpenFileChooser(HWND, const FileChooserRequest&) override {
+        events_->FileChooserClosed(false, {}, {});
+    }
     Device* StartFile(const FileDocument& document) override { return files_.Start(document, 1); }
     bool EndFile(Device* file) override { return files_.End(file); }
     void AbortFile(Device* file) override { files_.Abort(file); }

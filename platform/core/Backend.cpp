@@ -22,7 +22,7 @@ class HeadlessBackend final : public WindowlessBase {
         core::Events().MessageBoxClosed((style & MB_YESNO) == MB_YESNO ? MBID_NO : MBID_OK);
     }
     void OpenFileChooser(HWND, const FileChooserRequest&) override {
-        core::Events().FileChooserClosed(false, {});
+        core::Events().FileChooserClosed(false, {}, {});
     }
     Device* StartFile(const FileDocument&) override { return nullptr; }
     bool EndFile(Device*) override { return false; }

@@ -24,7 +24,8 @@ struct MenuEntry {
     USHORT id = 0;
     bool separator = false;
     bool enabled = true;
-    std::string text;  // code page 437, "~" before the mnemonic
+    bool checked = false;  // shown with a check mark
+    std::string text;      // code page 437, "~" before the mnemonic
 };
 
 // The text cursor of a client window, in pels from the bottom left.
@@ -76,8 +77,9 @@ class EventSink {
     virtual void MenuItemChosen(HWND frame, USHORT id) = 0;
     // The box closed with this answer (MBID_OK, MBID_YES, MBID_NO).
     virtual void MessageBoxClosed(ULONG answer) = 0;
-    // The file chooser closed: accepted with the chosen file (the file system's bytes), or cancelled.
-    virtual void FileChooserClosed(bool accepted, const std::string& path) = 0;
+    // The file chooser closed: accepted with the chosen file (the file system's bytes) and the file type
+    // chosen last (one of the request's filters, or empty), or cancelled.
+    virtual void FileChooserClosed(bool accepted, const std::string& path, const std::string& filter) = 0;
 };
 
 class Backend {

@@ -27,6 +27,20 @@ Rgb ColorRgb(LONG color, bool background) {
             return Rgb{0, 1, 1};
         case CLR_YELLOW:
             return Rgb{1, 1, 0};
+        case CLR_DARKGRAY:
+            return Rgb{0.5, 0.5, 0.5};
+        case CLR_DARKBLUE:
+            return Rgb{0, 0, 0.5};
+        case CLR_DARKRED:
+            return Rgb{0.5, 0, 0};
+        case CLR_DARKPINK:
+            return Rgb{0.5, 0, 0.5};
+        case CLR_DARKGREEN:
+            return Rgb{0, 0.5, 0};
+        case CLR_DARKCYAN:
+            return Rgb{0, 0.5, 0.5};
+        case CLR_BROWN:
+            return Rgb{0.5, 0.5, 0};
         default:
             return background ? Rgb{1, 1, 1} : Rgb{0, 0, 0};
     }
@@ -56,6 +70,20 @@ const char* ColorName(LONG color) {
             return "CLR_YELLOW";
         case CLR_NEUTRAL:
             return "CLR_NEUTRAL";
+        case CLR_DARKGRAY:
+            return "CLR_DARKGRAY";
+        case CLR_DARKBLUE:
+            return "CLR_DARKBLUE";
+        case CLR_DARKRED:
+            return "CLR_DARKRED";
+        case CLR_DARKPINK:
+            return "CLR_DARKPINK";
+        case CLR_DARKGREEN:
+            return "CLR_DARKGREEN";
+        case CLR_DARKCYAN:
+            return "CLR_DARKCYAN";
+        case CLR_BROWN:
+            return "CLR_BROWN";
         default:
             return "CLR_DEFAULT";
     }

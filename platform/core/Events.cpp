@@ -72,8 +72,8 @@ class CoreEvents final : public EventSink {
     }
 
     void MessageBoxClosed(ULONG answer) override { core::MessageBoxClosed(answer); }
-    void FileChooserClosed(bool accepted, const std::string& path) override {
-        core::FileChooserClosed(accepted, path);
+    void FileChooserClosed(bool accepted, const std::string& path, const std::string& filter) override {
+        core::FileChooserClosed(accepted, path, filter);
     }
 };
 

@@ -14,6 +14,7 @@ namespace {
 bool chooserOpen = false;
 bool chooserAccepted = false;
 std::string chosen;
+std::string chosenFilter;
 
 // The longest text taken from a caller's pointer: a missing terminator never runs away.
 constexpr std::size_t MaxText = 4096;
@@ -22,10 +23,11 @@ std::string Bounded(PCSZ s) { return s ? std::string(s, strnlen(s, MaxText)) : s
 
 }  // namespace
 
-void FileChooserClosed(bool accepted, const std::string& path) {
+void FileChooserClosed(bool accepted, const std::string& path, const std::string& filter) {
     chooserOpen = false;
     chooserAccepted = accepted;
     chosen = path;
+    chosenFilter = filter;
 }
 
 }  // namespace platform::core
@@ -52,6 +54,9 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG dlg) {
     if (core::chooserAccepted && !core::chosen.empty() && core::chosen.size() < CCHMAXPATH) {
         std::memcpy(dlg->szFullFile, core::chosen.c_str(), core::chosen.size() + 1);
         dlg->lReturn = DID_OK;
+        // The type chosen is handed back as the caller's own entry of its list.
+        for (std::size_t i = 0; i < request.filters.size(); ++i)
+            if (request.filters[i] == core::chosenFilter) dlg->pszIType = dlg->papszITypeList[i];
     } else {
         dlg->lReturn = DID_CANCEL;
     }

@@ -97,6 +97,7 @@ void ShowMenu(HWND frame) {
         e.id = item.id;
         e.separator = (item.style & MIS_SEPARATOR) != 0;
         e.enabled = !(item.attribute & MIA_DISABLED);
+        e.checked = !e.separator && (item.attribute & MIA_CHECKED);
         if (!e.separator) e.text = item.text;
         entries.push_back(e);
     }

@@ -16,6 +16,6 @@ void RunModalLoop(const bool& open);
 // The backend reports the box closed with its answer; its loop ends then.
 void MessageBoxClosed(ULONG answer);
 // The backend reports the file chooser closed.
-void FileChooserClosed(bool accepted, const std::string& path);
+void FileChooserClosed(bool accepted, const std::string& path, const std::string& filter);
 
 }  // namespace platform::core

@@ -1,4 +1,5 @@
-// PrfQueryProfileString on the spooler's queues or a profile file.
+// PrfQueryProfileString on the spooler's queues or a profile file; PrfWriteProfileString and
+// PrfQueryProfileString on the user's own profile.
 
 #include "core/Profile.h"
 
@@ -7,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/Backend.h"
+#include "core/Environment.h"
 #include "core/Errors.h"
 #include "pm/dev.h"
 #include "pm/prf.h"
@@ -47,6 +50,44 @@ std::optional<std::string> ReadProfileFile(const char* path) {
     }
     ::close(fd);
     return text;
+}
+
+// A name that INI text can hold and give back: no line end, and no '=' in a key or ']' in an application.
+bool IniName(std::string_view name, char stop) {
+    return !name.empty() && name == Trim(name) &&
+           name.find_first_of(std::string{'\n', '\r', stop}) == std::string_view::npos;
+}
+
+// Makes the folders of path that are missing, owner-only as the XDG base directory rules ask.
+bool MakeFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+// Puts text in place of the file at path, whole or not at all: written under a temporary name in the
+// same folder, flushed to the disk, then renamed over it.
+bool ReplaceFileWith(const std::string& path, const std::string& text) {
+    std::string temporary = path + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool written = ::fchmod(fd, 0666 & ~mask) == 0;
+    for (std::size_t done = 0; written && done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<std::size_t>(n);
+    }
+    written = written && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    written = written && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written) ::unlink(temporary.c_str());
+    return written;
 }
 
 std::optional<std::string> SpoolerValue(const std::string& app, const std::string& key) {
@@ -90,6 +131,70 @@ std::optional<std::string> IniValue(std::string_view text, std::string_view app,
     return std::nullopt;
 }
 
+std::string WithIniValue(std::string_view text, std::string_view app, std::string_view key,
+                         std::string_view value) {
+    const std::string line = std::string(key) + "=" + std::string(value);
+    std::string out;
+    bool inApp = false, done = false;
+    std::size_t sectionEnd = std::string::npos;  // where a line added to [app] goes
+    while (!text.empty()) {
+        std::size_t eol = text.find('\n');
+        std::string_view row = text.substr(0, eol);
+        text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+        std::string_view t = Trim(row);
+        if (!t.empty() && t.front() == '[') {
+            std::size_t close = t.find(']');
+            inApp = close != std::string_view::npos && Trim(t.substr(1, close - 1)) == app;
+        } else if (inApp && !done && !t.empty() && t.front() != ';' && t.front() != '#') {
+            std::size_t eq = t.find('=');
+            if (eq != std::string_view::npos && Trim(t.substr(0, eq)) == key) {
+                out += line + (row.ends_with('\r') ? "\r\n" : "\n");
+                done = true;
+                continue;
+            }
+        }
+        out += row;
+        out += '\n';
+        if (inApp && !t.empty()) sectionEnd = out.size();
+    }
+    if (done) return out;
+    if (sectionEnd != std::string::npos) return out.insert(sectionEnd, line + "\n");
+    return out + "[" + std::string(app) + "]\n" + line + "\n";
+}
+
+std::string UserProfilePath() {
+    std::string config = Env("XDG_CONFIG_HOME");
+    if (config.empty() || config.front() != '/') {
+        std::string home = Env("HOME");
+        if (home.empty() || home.front() != '/') return {};
+        config = home + "/.config";
+    }
+    return config + "/veltra/veltra.ini";
+}
+
+std::optional<std::string> UserProfileValue(const std::string& app, const std::string& key) {
+    std::string path = UserProfilePath();
+    if (path.empty()) return std::nullopt;
+    std::optional<std::string> text = ReadProfileFile(path.c_str());
+    if (!text) return std::nullopt;
+    return IniValue(*text, app, key);
+}
+
+bool WriteUserProfileValue(const std::string& app, const std::string& key, const std::string& value) {
+    std::string path = UserProfilePath();
+    if (path.empty() || !IniName(app, ']') || !IniName(key, '=') ||
+        value.find_first_of("\n\r") != std::string::npos)
+        return false;
+    struct stat st {};
+    std::optional<std::string> text = std::string();
+    if (::stat(path.c_str(), &st) == 0)
+        text = ReadProfileFile(path.c_str());  // a file that cannot be read as a profile is never replaced
+    else if (errno != ENOENT || !MakeFolders(path))
+        return false;
+    if (!text) return false;
+    return ReplaceFileWith(path, WithIniValue(*text, app, key, value));
+}
+
 std::optional<std::string> ProfileValue(const std::string& app, const std::string& key) {
     if (const char* file = std::getenv("VELTRA_PROFILE"); file && *file) {
         std::optional<std::string> text = ReadProfileFile(file);
@@ -119,8 +224,11 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
                             ULONG cchBufferMax) {
     if (!pBuffer || cchBufferMax == 0) return 0;
     std::optional<std::string> value;
-    bool known = hini == HINI_PROFILE || hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE;
-    if (known && pszApp && pszKey) value = platform::PrinterValue(pszApp, pszKey);
+    bool known = hini == HINI_PROFILE || hini == HINI_SYSTEMPROFILE;
+    if (hini == HINI_USERPROFILE && pszApp && pszKey)
+        value = platform::UserProfileValue(pszApp, pszKey);
+    else if (known && pszApp && pszKey)
+        value = platform::PrinterValue(pszApp, pszKey);
     std::string text = value ? *value : (pszDefault ? std::string(pszDefault) : std::string());
     // Cut to the buffer, always with its terminating zero.
     std::size_t n = std::min<std::size_t>(text.size(), cchBufferMax - 1);
@@ -128,4 +236,9 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
     return static_cast<ULONG>(n + 1);
+}
+
+BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {
+    if (hini != HINI_USERPROFILE || !pszApp || !pszKey || !pszData) return FALSE;
+    return platform::WriteUserProfileValue(pszApp, pszKey, pszData) ? TRUE : FALSE;
 }

@@ -62,6 +62,12 @@ QIcon MenuIcon(const QColor& colour) {
     return icon;
 }
 
+// The check mark shows the item's MIA_CHECKED, and only that.
+void ShowCheck(QAction& action, bool checked) {
+    action.setCheckable(checked);
+    action.setChecked(checked);
+}
+
 QPalette BarPalette() {
     QPalette pal = QGuiApplication::palette();
     pal.setColor(QPalette::Window, BarColour);
@@ -285,6 +291,7 @@ void FrameWindow::SetMenu(const std::vector<MenuEntry>& items) {
             if (items[i].separator) continue;
             actions[i]->setText(MenuText(items[i].text));
             actions[i]->setEnabled(items[i].enabled);
+            ShowCheck(*actions[i], items[i].checked);
         }
         return;
     }
@@ -294,9 +301,13 @@ void FrameWindow::SetMenu(const std::vector<MenuEntry>& items) {
         a->setData(item.id);
         if (item.separator) continue;
         a->setEnabled(item.enabled);
+        ShowCheck(*a, item.checked);
         USHORT id = item.id;
-        QObject::connect(a, &QAction::triggered, menu_.get(),
-                         [this, id] { events_.MenuItemChosen(frame_, id); });
+        QObject::connect(a, &QAction::triggered, menu_.get(), [this, a, id](bool checked) {
+            // Qt toggled the mark already: it stays as the program set it until the program sets it anew.
+            if (a->isCheckable()) a->setChecked(!checked);
+            events_.MenuItemChosen(frame_, id);
+        });
     }
 }
 

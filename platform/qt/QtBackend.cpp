@@ -233,9 +233,10 @@ void QtBackend::OpenFileChooser(HWND frame, const FileChooserRequest& request) {
         if (shown) shown->requestActivate();
         QStringList chosen = chooser->selectedFiles();
         bool accepted = result == QDialog::Accepted && !chosen.isEmpty();
-        ChooserClosed(accepted, accepted ? QFile::encodeName(chosen.front()).toStdString() : std::string());
+        ChooserClosed(accepted, accepted ? QFile::encodeName(chosen.front()).toStdString() : std::string(),
+                      accepted ? Utf8ToCp437(chooser->selectedNameFilter().toStdString()) : std::string());
     });
-    QObject::connect(chooser_, &QObject::destroyed, [this] { ChooserClosed(false, {}); });
+    QObject::connect(chooser_, &QObject::destroyed, [this] { ChooserClosed(false, {}, {}); });
     // Shown without a nested loop of Qt's: the core runs the chooser's loop.
     chooser_->show();
     chooser_->activateWindow();
@@ -267,10 +268,10 @@ void QtBackend::BoxClosed(ULONG answer) {
     events_->MessageBoxClosed(answer);
 }
 
-void QtBackend::ChooserClosed(bool accepted, const std::string& path) {
+void QtBackend::ChooserClosed(bool accepted, const std::string& path, const std::string& filter) {
     if (!chooserOpen_) return;
     chooserOpen_ = false;
-    events_->FileChooserClosed(accepted, path);
+    events_->FileChooserClosed(accepted, path, filter);
 }
 
 FrameWindow* QtBackend::Frame(HWND frame) const {

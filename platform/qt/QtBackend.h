@@ -53,7 +53,7 @@ class QtBackend final : public Backend {
 
   private:
     void BoxClosed(ULONG answer);
-    void ChooserClosed(bool accepted, const std::string& path);
+    void ChooserClosed(bool accepted, const std::string& path, const std::string& filter);
 
     std::unique_ptr<QApplication> app_;
     EventSink* events_ = nullptr;

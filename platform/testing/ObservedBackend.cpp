@@ -80,9 +80,9 @@ void ObservedBackend::OpenFileChooser(HWND frame, const FileChooserRequest& requ
     Inner().OpenFileChooser(frame, request);
 }
 
-void ObservedBackend::FileChooserClosed(bool accepted, const std::string& path) {
+void ObservedBackend::FileChooserClosed(bool accepted, const std::string& path, const std::string& filter) {
     chooserOpen_ = false;
-    events_->FileChooserClosed(accepted, path);
+    events_->FileChooserClosed(accepted, path, filter);
 }
 
 }  // namespace platform::testing

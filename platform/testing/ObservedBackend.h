@@ -55,7 +55,7 @@ class ObservedBackend final : public ForwardingBackend, private EventSink {
     }
     void MenuItemChosen(HWND frame, USHORT id) override { events_->MenuItemChosen(frame, id); }
     void MessageBoxClosed(ULONG answer) override;
-    void FileChooserClosed(bool accepted, const std::string& path) override;
+    void FileChooserClosed(bool accepted, const std::string& path, const std::string& filter) override;
 
     std::function<void()> idle_;
     EventSink* events_ = nullptr;

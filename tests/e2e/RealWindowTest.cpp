@@ -451,9 +451,9 @@ TEST(RealWindow, SaveAsWritesThePlotAndTheDisplayGoesOnWhateverTheChooserIsTyped
             },
             milliseconds(5000));
     };
-    // The menu's last item is About, the one above it Save As.
+    // Save As is the one item whose access key is A.
     const auto openChooser = [&] {
-        program.Play({{Step::Key, "F10"}, {Step::Key, "Up"}, {Step::Key, "Up"}, {Step::Key, "Enter"}});
+        program.Play({{Step::Key, "F10"}, {Step::Type, "a"}});
         return session
             .X({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Save Plot As$"},
                milliseconds(10000))

@@ -1,5 +1,6 @@
-// DrawPlot into the recording surface on arbitrary temperature lists, ranges, client sizes and print modes.
-// The pointer readout of the same plot at pels the input names ends too, with a line per curve.
+// DrawPlot into the recording surface on arbitrary temperature lists, ranges, client sizes, print modes and
+// the window's Colour Curves and Logarithmic Radiance. The pointer readout of the same plot at pels the input
+// names ends too, with a line per curve.
 // Every pass must end with a bounded number of records, and every coordinate is checked against the width
 // the design gives it: the frame, ticks, markers and labels are 16-bit plot coordinates (a wavelength label
 // stands 48 units left of its 16-bit tick); only curve points are 32-bit, and for a list shaped as the
@@ -82,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto width = in.Take<std::int16_t>(), height = in.Take<std::int16_t>();
     const auto mode = in.Take<std::uint8_t>();
     const bool printing = mode & 1, large = mode & 2, asDialogue = mode & 4;
+    ColourCurves = mode & 8;
+    LogRadiance = mode & 16;
     const int count = in.Take<std::uint8_t>() % (TempSlots + 1);
 
     std::fill(std::begin(KelvinTemps), std::end(KelvinTemps), 0.0f);
@@ -122,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "%zu records in one pass\n", records.size());
         std::abort();
     }
+    const bool logAxis = LogRadiance && std::isfinite(RadianceTop) && RadianceTop > 0;
     int curves = 0, transforms = 0, texts = 0;
     bool axes = true;
     for (const Record& r : records) {
@@ -146,12 +150,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         if (!Point16(p)) Fail("the axes outside 16 bits", r);
                     break;
                 }
+                if (ColourCurves && r.points.size() == 2) {
+                    // A legend entry's line.
+                    if (!Point16(r.points[0]) || !Point16(r.points[1]))
+                        Fail("a legend line outside 16 bits", r);
+                    break;
+                }
                 ++curves;
                 if (r.points.size() != CurvePoints) Fail("a curve without its 201 points", r);
                 for (int i = 0; i < CurvePoints; ++i) {
                     POINTL p = r.points[static_cast<std::size_t>(i)];
                     if (p.x != 1500 + 40 * i) Fail("a curve point off its wavelength column", r);
-                    if (asDialogue && p.y != OutOfRange && (p.y < 1500 || p.y > 1500 + 4401))
+                    // On a logarithmic axis every point lies on the plot, a radiance below it on its bottom.
+                    if (asDialogue && logAxis && (p.y < 1500 || p.y > 7000))
+                        Fail("a curve point off the logarithmic axis", r);
+                    if (asDialogue && !logAxis && p.y != OutOfRange && (p.y < 1500 || p.y > 1500 + 4401))
                         Fail("a curve point above the radiance top", r);
                 }
                 break;

@@ -203,6 +203,22 @@ TEST_F(Core, SystemMenuModel) {
     ASSERT_TRUE(WinGetMsg(hab, &m, 0, 0, 0));
     EXPECT_EQ(m.msg, WM_COMMAND);
     EXPECT_EQ(SHORT1FROMMP(m.mp1), 77);
+    // Checked and unchecked, each attribute apart from the others; a checked item still sends its command.
+    const auto attributes = [&] {
+        return SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(77, FALSE),
+                                       MPFROMSHORT(MIA_CHECKED | MIA_DISABLED)));
+    };
+    EXPECT_EQ(attributes(), 0);
+    WinSendMsg(sys, MM_SETITEMATTR, MPFROM2SHORT(77, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
+    EXPECT_EQ(attributes(), MIA_CHECKED);
+    EXPECT_EQ(
+        SHORT1FROMMR(WinSendMsg(pull, MM_QUERYITEMATTR, MPFROM2SHORT(77, FALSE), MPFROMSHORT(MIA_DISABLED))),
+        0);
+    platform::core::Events().MenuItemChosen(frame, 77);
+    ASSERT_TRUE(WinGetMsg(hab, &m, 0, 0, 0));
+    EXPECT_EQ(SHORT1FROMMP(m.mp1), 77);
+    WinSendMsg(pull, MM_SETITEMATTR, MPFROM2SHORT(77, FALSE), MPFROM2SHORT(MIA_CHECKED | MIA_DISABLED, 0));
+    EXPECT_EQ(attributes(), 0);
     // Disabled through the top-level menu with a submenu search: choosing it sends nothing.
     WinSendMsg(sys, MM_SETITEMATTR, MPFROM2SHORT(77, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
     platform::core::Events().MenuItemChosen(frame, 77);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -304,6 +305,32 @@ TEST(Export, HelpListsTheExport) {
     EXPECT_EQ(run.code, 0);
     for (const char* option : {"--export FILE", "--size WxH", "--large"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+// A script's export depends on its arguments alone: the choices kept for the window change nothing.
+TEST(Export, TheWindowsKeptChoicesChangeNothing) {
+    ScratchDir dir("export");
+    std::filesystem::create_directories(dir.Path("config/veltra"));
+    std::ofstream(dir.Path("config/veltra/veltra.ini")) << "[Veltra]\nColourCurves=1\nLogRadiance=1\n";
+    std::vector<support::Image> images;
+    for (const char* config : {"none", "config"}) {
+        const std::string file = dir.Path(std::string(config) + ".png");
+        const Env env = {{"DISPLAY", std::nullopt},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"QT_QPA_PLATFORM", std::nullopt},
+                         {"XDG_CACHE_HOME", TestCache()},
+                         {"XDG_CONFIG_HOME", dir.Path(config)}};
+        auto r = support::Run({ProgramPath, "--export", file, "--size", "800x600"}, env,
+                              support::milliseconds(30000), "5000 300\n\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        images.push_back(support::ReadPng(file));
+    }
+    ASSERT_EQ(images[0].width, 800);
+    EXPECT_EQ(images[0].rgb, images[1].rgb);
 }
 
 }  // namespace

@@ -17,10 +17,12 @@ TEST(Paste, TypesTheTextUpToItsFirstLineEndAsTypingWould) {
     } cases[] = {
         {"5000 300", "", "5000 300"},
         {"12\r34", "", "12"},
+        // A tab is a blank, as between a spreadsheet's cells; other control codes are left out.
         {"1\t2\x01"
          "3\x7f"
          "4",
-         "", "1234"},
+         "", "1 234"},
+        {"6000 5500\t4500", "", "6000 5500 4500"},
         {"", "77", "77"},
         // Characters without a code page 437 form are left out, as typed ones are.
         {"5\u20ac0\u00b0C \u03bc\u00b5", "", "50\u00b0C \u00b5"},
@@ -34,6 +36,11 @@ TEST(Paste, TypesTheTextUpToItsFirstLineEndAsTypingWould) {
                                "\n" + CtrlV + "edit\n");
         EXPECT_EQ(r.Value("edit"), c.edit);
     }
+}
+
+TEST(Paste, ARowCopiedFromASpreadsheetGivesOneTemperaturePerCell) {
+    auto r = scenario::Run("paste 6000 5500\t4500\n" + CtrlV + "key Enter\nstate\n");
+    EXPECT_EQ(r.Value("KelvinTemps"), "6000 5500 4500 0 0 0 0 0 0 0");
 }
 
 TEST(Paste, TheLongestLineEndsAsTypingEndsIt) {

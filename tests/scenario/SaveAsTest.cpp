@@ -39,12 +39,13 @@ TEST(SaveAs, TheItemFollowsLargePrintAndIsEnabledWithThePrintItems) {
     ScratchDir dir("saveas");
     auto r = Drive(dir, "sysmenu\n" + ToPlot + "sysmenu\nkey a\nsysmenu\n");
     auto items = r.Starting("item ");
-    ASSERT_EQ(items.size(), 27u);
+    ASSERT_EQ(items.size(), 33u);
     EXPECT_EQ(items[6], "item 11 text disabled ~Large Print");
     EXPECT_EQ(items[7], "item 13 text disabled Save ~As...");
-    EXPECT_EQ(items[8], "item 12 text enabled ~About");
-    EXPECT_EQ(items[9 + 7], "item 13 text enabled Save ~As...");
-    EXPECT_EQ(items[18 + 7], "item 13 text disabled Save ~As...");
+    // About has an access key of its own.
+    EXPECT_EQ(items[8], "item 12 text enabled A~bout");
+    EXPECT_EQ(items[11 + 7], "item 13 text enabled Save ~As...");
+    EXPECT_EQ(items[22 + 7], "item 13 text disabled Save ~As...");
     // The console takes no chooser: a disabled item does nothing.
     auto console = Drive(dir, "menu 13\nstate\n");
     EXPECT_EQ(console.Value("FileChooser"), "closed");
@@ -106,6 +107,44 @@ TEST(SaveAs, AnUnknownOrMissingExtensionGetsPdf) {
                    dir.Path("figure.txt") + "\n");
     EXPECT_EQ(Saved(dir), (std::vector<std::string>{"figure.pdf", "figure.txt.pdf"}));
     EXPECT_EQ(support::Slurp(dir.Path("figure.txt.pdf")).substr(0, 5), "%PDF-");
+}
+
+// The chooser starts in the folder of the last save with its type offered, kept between runs; a name
+// without a plot file's ending takes the type chosen there.
+TEST(SaveAs, TheChooserStartsWhereTheLastSaveWentWithItsType) {
+    ScratchDir dir("saveas");
+    std::filesystem::create_directories(dir.Path("figures"));
+    const std::string profile = dir.Path("home/.config/veltra/veltra.ini");
+    const struct {
+        std::string answer, saved, head, type;
+    } steps[] = {
+        {dir.Path("figures/first.svg"), "figures/first.svg", "<?xml", "SVG"},
+        {"noext", "figures/noext.svg", "<?xml", "SVG"},
+        {"other.png", "figures/other.png", "\x89PNG", "PNG"},
+        {"again", "figures/again.png", "\x89PNG", "PNG"},
+        {dir.Path("top.pdf"), "top.pdf", "%PDF-", "PDF"},
+        {"last.txt", "last.txt.pdf", "%PDF-", "PDF"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.answer);
+        // Each save its own run: what the chooser starts with comes from the profile.
+        auto r = Drive(dir, ToPlot + "menu 13\nanswer " + step.answer + "\nstate\n");
+        EXPECT_EQ(r.Value("FileChooser"), "closed");
+        const std::string file = dir.Path(step.saved);
+        ASSERT_TRUE(std::filesystem::exists(file)) << r.err;
+        EXPECT_EQ(support::Slurp(file).substr(0, step.head.size()), step.head);
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        EXPECT_NE(support::Slurp(profile).find("SaveFolder=" + folder + "\n"), std::string::npos);
+        EXPECT_NE(support::Slurp(profile).find("SaveType=" + step.type + "\n"), std::string::npos);
+    }
+    // A cancelled chooser keeps nothing; a kept folder that is gone leaves the chooser in the home folder
+    // (there is no documents folder), as a first save does, with the kept type.
+    const std::string kept = support::Slurp(profile);
+    Drive(dir, ToPlot + "menu 13\nanswer\n");
+    EXPECT_EQ(support::Slurp(profile), kept);
+    std::ofstream(profile) << "[Veltra]\nSaveFolder=" << dir.Path("gone") << "\nSaveType=SVG\n";
+    Drive(dir, ToPlot + "menu 13\nanswer astray\n");
+    EXPECT_EQ(support::Slurp(dir.Path("home/astray.svg")).substr(0, 5), "<?xml");
 }
 
 TEST(SaveAs, AnExistingFileIsReplacedOnlyAfterYes) {

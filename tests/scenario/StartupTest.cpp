@@ -81,6 +81,10 @@ TEST(Startup, HelpAndVersionPrintAndEndWithZero) {
     const Result version = support::Run({ProgramPath, "--version"}, {{"DISPLAY", ""}}, milliseconds(10000));
     EXPECT_EQ(version.code, 0) << version.err;
     EXPECT_EQ(version.out, "Veltra " PROJECT_VERSION "\n");
+    // The About box says the same version.
+    const Result about = support::Run({VELTRA_DRIVE}, {{"QT_QPA_PLATFORM", "offscreen"}}, milliseconds(20000),
+                                      "menu 12\nbox\n");
+    EXPECT_NE(about.out.find("\\nVersion " PROJECT_VERSION "\n"), std::string::npos) << about.out;
 }
 
 // On the offscreen platform a window would open and wait for keys until the deadline kills it.

@@ -103,7 +103,9 @@ void SysMenuItems() {
     if (!items) return;
     for (const auto& item : *items) {
         *out << "item " << item.id << " " << (item.separator ? "separator" : "text") << " "
-             << (item.enabled ? "enabled" : "disabled");
+             << (!item.enabled  ? "disabled"
+                 : item.checked ? "checked"
+                                : "enabled");
         if (!item.text.empty()) *out << " " << Cp437ToUtf8(item.text);
         *out << "\n";
     }

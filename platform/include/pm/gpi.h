@@ -18,6 +18,13 @@ constexpr LONG CLR_GREEN = 4;
 constexpr LONG CLR_CYAN = 5;
 constexpr LONG CLR_YELLOW = 6;
 constexpr LONG CLR_NEUTRAL = 7;
+constexpr LONG CLR_DARKGRAY = 8;
+constexpr LONG CLR_DARKBLUE = 9;
+constexpr LONG CLR_DARKRED = 10;
+constexpr LONG CLR_DARKPINK = 11;
+constexpr LONG CLR_DARKGREEN = 12;
+constexpr LONG CLR_DARKCYAN = 13;
+constexpr LONG CLR_BROWN = 14;
 
 // Background mixes.
 constexpr LONG BM_DEFAULT = 0;

@@ -93,6 +93,7 @@ constexpr USHORT MIS_TEXT = 0x0001;
 constexpr USHORT MIS_SUBMENU = 0x0010;
 constexpr USHORT MIS_SEPARATOR = 0x0004;
 constexpr USHORT MIS_SYSCOMMAND = 0x0040;
+constexpr USHORT MIA_CHECKED = 0x2000;
 constexpr USHORT MIA_DISABLED = 0x4000;
 
 // System commands of the system menu's pull-down.
@@ -132,7 +133,7 @@ struct FILEDLG {
     PCSZ pszTitle;
     PCSZ pszOKButton;
     PCSZ* papszITypeList;         // the file types offered, "Name (*.ext)", ending with a null entry
-    PCSZ pszIType;                // the type offered first
+    PCSZ pszIType;                // in: the type offered first; out: the entry of the list chosen last
     CHAR szFullFile[CCHMAXPATH];  // in: the suggested name (a bare name lands in the documents folder); out:
                                   // the chosen one
 };

@@ -1,18 +1,15 @@
 #include "cups/Spooler.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "core/Backend.h"
 #include "core/Errors.h"
 #include "core/Printing.h"
 #include "cups/CupsLibrary.h"
+#include "cups/DefaultDestination.h"
 #include "cups/IppSession.h"
 #include "cups/PrintJob.h"
 #include "pm/dev.h"
@@ -77,23 +74,6 @@ bool ReadQueue(const CupsLibrary& cups, ipp_t* response, const std::string& uri,
     return info.found;
 }
 
-// The user's own default, as CUPS's clients choose it: the environment, then lpoptions.
-std::string UserDefault() {
-    if (const char* env = std::getenv("LPDEST"); env && *env) return env;
-    if (const char* env = std::getenv("PRINTER"); env && *env && std::strcmp(env, "lp") != 0) return env;
-    const char* home = std::getenv("HOME");
-    if (!home || getuid() == 0) return {};
-    std::ifstream in(std::string(home) + "/.cups/lpoptions");
-    std::string line;
-    for (int lines = 0; lines < 10000 && std::getline(in, line); ++lines) {
-        if (line.rfind("Default ", 0) != 0) continue;
-        std::string name = line.substr(8);
-        name = name.substr(0, name.find_first_of(" \t/"));
-        return name;
-    }
-    return {};
-}
-
 class CupsSpooler final : public Spooler {
   public:
     std::string OpenQueue(const DevOpenRequest& request) override {
@@ -105,8 +85,7 @@ class CupsSpooler final : public Spooler {
     }
 
     std::string DefaultQueue() override {
-        std::string user = UserDefault();
-        if (!user.empty()) return user;
+        if (std::optional<std::string> local = LocalDefaultDestination()) return *local;
         IppSession* session = Session();
         if (!session) return {};
         const CupsLibrary& cups = session->Cups();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -51,12 +52,18 @@ std::string CupsDir() {
     return e || real.empty() ? dir : real.string();
 }
 
+// CUPS's client settings of this process and the programs it runs, in place of /etc/cups: the
+// system-wide lpoptions file is there.
+std::string ServerRoot() { return CupsDir() + "/server-root"; }
+
 // The private server for this process and the programs it runs; a user's own default
-// (environment or ~/.cups/lpoptions) must not win over it.
+// (environment, ~/.cups/lpoptions or /etc/cups/lpoptions) must not win over it.
 const bool privateServer = [] {
     if (CupsDir().empty()) return false;
     setenv("CUPS_SERVER", (CupsDir() + "/cups.sock").c_str(), 1);
     setenv("HOME", (CupsDir() + "/home").c_str(), 1);
+    fs::create_directories(ServerRoot());
+    setenv("CUPS_SERVERROOT", ServerRoot().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     unsetenv("LPDEST");
     unsetenv("PRINTER");
@@ -366,6 +373,106 @@ TEST_F(Print, NoDefaultPrinterIsSaid) {
     Tool({"lpadmin", "-p", "QUEUE1", "-o", "PageSize=A4"});
     Tool({"lpadmin", "-d", "QUEUE1"});
     EXPECT_TRUE(JobCounts().empty());
+}
+
+// The default printer is the one lp uses, chosen in libcups's order: LPDEST, PRINTER (unless "lp"), the first
+// Default of ~/.cups/lpoptions, that of the system-wide lpoptions, the server's default. For each setting
+// lpstat -d (libcups's own choice) names the queue, and the print goes there.
+TEST_F(Print, DefaultPrinterIsTheOneLpUses) {
+    const std::string userFile = CupsDir() + "/home/.cups/lpoptions",
+                      systemFile = ServerRoot() + "/lpoptions";
+    struct {
+        const char* what;
+        support::Env env;
+        std::string user, system;  // the lpoptions files' texts; empty: no file
+        const char* lpoptions;     // when set, `lpoptions -d` makes this queue the default instead
+        std::string queue;         // where the print goes; empty: nowhere
+        std::string said;
+    } cases[] = {
+        {"the server's default", {}, "", "", nullptr, "QUEUE1", ""},
+        {"lpoptions -d", {}, "", "", "QUEUE2", "QUEUE2", ""},
+        {"the user's lpoptions", {}, "Default QUEUE2\n", "", nullptr, "QUEUE2", ""},
+        {"the system-wide lpoptions", {}, "", "Default LETTERQ\n", nullptr, "LETTERQ", ""},
+        {"the user's over the system's", {}, "Default QUEUE2\n", "Default LETTERQ\n", nullptr, "QUEUE2", ""},
+        {"LPDEST over lpoptions", {{"LPDEST", "LETTERQ"}}, "Default QUEUE2\n", "", nullptr, "LETTERQ", ""},
+        {"PRINTER", {{"PRINTER", "QUEUE2"}}, "", "", nullptr, "QUEUE2", ""},
+        {"LPDEST over PRINTER",
+         {{"LPDEST", "QUEUE2"}, {"PRINTER", "LETTERQ"}},
+         "",
+         "",
+         nullptr,
+         "QUEUE2",
+         ""},
+        {"PRINTER=lp names none", {{"PRINTER", "lp"}}, "", "Default QUEUE2\n", nullptr, "QUEUE2", ""},
+        {"a comment, any case, blanks, an instance and options",
+         {},
+         "# Default LETTERQ\n  default\tQUEUE2/draft  sides=one-sided\n",
+         "",
+         nullptr,
+         "QUEUE2",
+         ""},
+        {"a Default naming only an instance gives way to the system's",
+         {},
+         "Default /draft\nDefault LETTERQ\n",
+         "Default QUEUE2\n",
+         nullptr,
+         "QUEUE2",
+         ""},
+        {"a Default without a name is passed over",
+         {},
+         "Default\r\nDefault LETTERQ\r\n",
+         "",
+         nullptr,
+         "LETTERQ",
+         ""},
+        {"Dest lines name no default", {}, "Dest QUEUE2 sides=one-sided\n", "", nullptr, "QUEUE1", ""},
+        {"a default that does not exist",
+         {},
+         "Default NOSUCH\n",
+         "",
+         nullptr,
+         "",
+         "The printer NOSUCH is not set up."},
+        {"LPDEST set to nothing", {{"LPDEST", ""}}, "", "", nullptr, "", "No default printer is set up."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetJobs();
+        fs::remove_all(CupsDir() + "/home/.cups");
+        fs::remove(systemFile);
+        if (!c.user.empty())
+            fs::create_directories(CupsDir() + "/home/.cups"), std::ofstream(userFile) << c.user;
+        if (!c.system.empty()) std::ofstream(systemFile) << c.system;
+        if (c.lpoptions) support::Run({"lpoptions", "-d", c.lpoptions}, c.env, std::chrono::seconds(30));
+        const std::string named = support::Run({"lpstat", "-d"}, c.env, std::chrono::seconds(30)).out;
+        std::smatch m;
+        const std::string lpstat =
+            std::regex_search(named, m, std::regex(R"(destination: ([^/\s]+))")) ? m[1].str() : "";
+        EXPECT_EQ(lpstat, c.queue) << named;
+        Program program(c.env);
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, Said(c.said));
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+        std::map<std::string, int> jobs;
+        if (!c.queue.empty()) jobs[c.queue] = 1;
+        EXPECT_EQ(JobCounts(), jobs);
+    }
+    // Not a file: never read (libcups's reader would wait on a FIFO for ever), so the next setting counts.
+    fs::remove_all(CupsDir() + "/home/.cups");
+    fs::create_directories(CupsDir() + "/home/.cups");
+    ASSERT_EQ(mkfifo(userFile.c_str(), 0600), 0);
+    std::ofstream(systemFile) << "Default QUEUE2\n";
+    {
+        ForgetJobs();
+        Program program;
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, "none");
+        program.Finish();
+        EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{"QUEUE2", 1}}));
+    }
+    fs::remove_all(CupsDir() + "/home/.cups");
+    fs::remove(systemFile);
 }
 
 TEST_F(Print, EachPrintReadsTheProfileAfresh) {

@@ -11,6 +11,7 @@
 #include "cups/CupsLibrary.h"
 #include "cups/DefaultDestination.h"
 #include "cups/IppSession.h"
+#include "cups/Paper.h"
 #include "cups/PrintJob.h"
 #include "pm/dev.h"
 
@@ -26,7 +27,8 @@ bool PlausibleQueueName(const std::string& name) {
     return true;
 }
 
-// The default media: its size and margins from media-col-default, else the size its name states.
+// The default media: its size and margins from media-col-default, else the size its name states; only
+// a paper that makes sense.
 void ReadMedia(const CupsLibrary& cups, ipp_t* response, QueueInfo& info) {
     info.media = Text(cups, response, "media-default");
     ipp_attribute_t* col = cups.ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
@@ -40,12 +42,8 @@ void ReadMedia(const CupsLibrary& cups, ipp_t* response, QueueInfo& info) {
     info.right = Integer(cups, media, "media-right-margin");
     info.top = Integer(cups, media, "media-top-margin");
     info.bottom = Integer(cups, media, "media-bottom-margin");
-    if (info.width <= 0 || info.length <= 0) {
-        pwg_media_t* pwg = info.media.empty() ? nullptr : cups.pwgMediaForPWG(info.media.c_str());
-        info.width = pwg ? pwg->width : 0;
-        info.length = pwg ? pwg->length : 0;
-        info.left = info.right = info.top = info.bottom = 0;
-    }
+    pwg_media_t* pwg = info.media.empty() ? nullptr : cups.pwgMediaForPWG(info.media.c_str());
+    ChoosePaper(info, pwg ? pwg->width : 0, pwg ? pwg->length : 0);
 }
 
 // What a print needs of a queue; asking for no more keeps the answer small (libcups reads an

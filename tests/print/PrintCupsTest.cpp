@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <regex>
@@ -828,19 +829,27 @@ TEST_F(Print, PrintsFromAFullHdWindowFitThePaper) {
 }
 
 // The stalling spooler: stall-proxy.py on a socket of its own in front of a CUPS server's socket.
-class Proxy {
+// A Python fixture of this folder (a server on a unix socket), run beside the test from the moment it says
+// on its standard output that it listens; stopped when it goes.
+class Fixture {
   public:
-    Proxy(const std::string& target, const std::vector<std::string>& options) {
-        fs::remove(log_);
-        std::vector<std::string> args = {
-            "/usr/bin/python3", VELTRA_STALL_PROXY, "--listen", socket_, "--to", target, "--log", log_};
+    Fixture(const char* script, const std::vector<std::string>& options) {
+        std::vector<std::string> args = {"/usr/bin/python3", script};
         args.insert(args.end(), options.begin(), options.end());
         child_.emplace(args, support::Env{});
-        // It says so on its standard output once it listens.
         std::string ready =
             child_->ReadUntil([](const std::string&) { return true; }, std::chrono::seconds(10));
-        EXPECT_FALSE(ready.empty()) << "the proxy did not start";
+        EXPECT_FALSE(ready.empty()) << script << " did not start";
     }
+
+  private:
+    std::optional<support::Child> child_;
+};
+
+class Proxy {
+  public:
+    Proxy(const std::string& target, const std::vector<std::string>& options)
+        : fixture_(VELTRA_STALL_PROXY, Options(target, options)) {}
     Proxy(const Proxy&) = delete;
     Proxy& operator=(const Proxy&) = delete;
 
@@ -854,8 +863,14 @@ class Proxy {
     }
 
   private:
+    std::vector<std::string> Options(const std::string& target, std::vector<std::string> options) const {
+        fs::remove(log_);
+        options.insert(options.begin(), {"--listen", socket_, "--to", target, "--log", log_});
+        return options;
+    }
+
     std::string socket_ = CupsDir() + "/proxy.sock", log_ = CupsDir() + "/proxy.log";
-    std::optional<support::Child> child_;  // stopped when the proxy goes
+    Fixture fixture_;
 };
 
 // One print from the plot through the proxy, in a program of its own: the whole print, every exchange
@@ -1068,6 +1083,55 @@ TEST_F(Print, SpoolerKilledMidPrint) {
         EXPECT_FALSE(fs::exists(dir + "/out/QUEUE1.pdf") && fs::file_size(dir + "/out/QUEUE1.pdf") > 0);
     }
     std::system((std::string(VELTRA_CUPSD_SH) + " stop " + dir + " >/dev/null 2>&1").c_str());
+}
+
+// A printer that states any default media (ipp-printer.py, the print server of that one printer): a paper
+// size that makes no sense, from 0.01 mm to 2^31 - 1 hundredths of a millimetre, gives way to the size of
+// the printer's media name or to A4, and margins that do not fit the page are dropped, each said on
+// stderr; a paper that makes sense is used as stated. Every print is made, and on a page of a usable size.
+TEST_F(Print, PaperThatMakesNoSenseIsNotUsed) {
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    const std::pair<double, double> a4{21000, 29700}, letter{21590, 27940};
+    const struct {
+        const char* what;
+        int x, y;
+        std::vector<int> margins;
+        const char* media;
+        std::pair<double, double> page;  // 1/100 mm
+        bool said;
+    } cases[] = {
+        {"2^31 - 1 square, margins below zero", most, most, {least, least, least, least}, "", a4, true},
+        {"0.01 mm wide", 1, 29700, {0, 0, 0, 0}, "", a4, true},
+        {"0.01 mm square", 1, 1, {0, 0, 0, 0}, "", a4, true},
+        {"below zero", -21000, -29700, {0, 0, 0, 0}, "", a4, true},
+        {"no sense, but a media name that has", most, 1, {0, 0, 0, 0}, "na_letter_8.5x11in", letter, true},
+        {"a media name of no sense either", 1, 1, {0, 0, 0, 0}, "na_huge_9000x9000in", letter, true},
+        {"margins below zero", 14800, 21000, {-1, 0, 0, 0}, "", {14800, 21000}, true},
+        {"margins wider than the page", 14800, 21000, {8000, 8000, 0, 0}, "", {14800, 21000}, true},
+        {"a paper that makes sense", 14800, 21000, {500, 500, 1000, 1000}, "", {14800, 21000}, false},
+    };
+    const std::string socket = CupsDir() + "/hostile.sock", out = CupsDir() + "/hostile.pdf";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(out);
+        std::vector<std::string> options = {
+            "--listen",          socket,     "--out", out, "--size", std::to_string(c.x),
+            std::to_string(c.y), "--margins"};
+        for (int m : c.margins) options.push_back(std::to_string(m));
+        if (*c.media) options.insert(options.end(), {"--media", c.media});
+        Fixture printer(VELTRA_IPP_PRINTER, options);
+        Program program({{"CUPS_SERVER", socket}, {"LC_ALL", "C"}});
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, "none");
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+        const bool said = program.Errors().find("veltra: the printer HOSTILE reports ") != std::string::npos;
+        EXPECT_EQ(said, c.said) << program.Errors();
+        Page page = ReadPdf(out);
+        EXPECT_NEAR(page.width, c.page.first / 2540 * 72, 0.5);
+        EXPECT_NEAR(page.height, c.page.second / 2540 * 72, 0.5);
+        EXPECT_FALSE(page.words.empty()) << "the plot has its text";
+    }
 }
 
 }  // namespace

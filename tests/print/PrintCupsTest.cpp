@@ -229,6 +229,16 @@ PrintOutcome PrintFromMenu(Program& program, const char* item = "menu 10") {
     return out;
 }
 
+// A Print and a Large Print from the plot: each ends within the print's deadline, its box saying said.
+void EachPrintEndsInTimeSaying(Program& program, const std::string& said) {
+    for (const char* item : {"menu 10", "menu 11"}) {
+        PrintOutcome print = PrintFromMenu(program, item);
+        EXPECT_EQ(print.box, said) << item;
+        // The whole print, lookups and all, is bounded by one deadline.
+        EXPECT_LT(print.seconds, 5.0) << item;
+    }
+}
+
 std::string WriteProfile(const std::string& name, const std::string& description) {
     std::string path = CupsDir() + "/profile.ini";
     std::ofstream(path) << "[PM_SPOOLER]\nPRINTER=" << name << ";\n[PM_SPOOLER_PRINTER]\n"
@@ -683,12 +693,7 @@ TEST_F(Print, UnreachableSpoolerIsNamedAsTheCause) {
         if (c.stop) kill(cupsd, SIGSTOP);
         Program program(c.env);
         program.SendAndState(ToPlot);
-        for (const char* item : {"menu 10", "menu 11"}) {
-            PrintOutcome print = PrintFromMenu(program, item);
-            EXPECT_EQ(print.box, Said(c.said)) << item;
-            // The whole print, lookups and all, is bounded by one deadline.
-            EXPECT_LT(print.seconds, 5.0) << item;
-        }
+        EachPrintEndsInTimeSaying(program, Said(c.said));
         program.Finish();
         if (c.stop) kill(cupsd, SIGCONT);
         EXPECT_EQ(program.ExitCode(), 0);
@@ -1006,11 +1011,7 @@ TEST_F(Print, ServerAskingForAPasswordNeverHoldsThePrint) {
         Program program({{"CUPS_SERVER", proxy.Socket()}}, std::chrono::seconds(30),
                         {"/usr/bin/python3", VELTRA_WITH_TERMINAL});
         program.SendAndState(ToPlot);
-        for (const char* item : {"menu 10", "menu 11"}) {
-            PrintOutcome print = PrintFromMenu(program, item);
-            EXPECT_EQ(print.box, Said("The print service asks for a user name and password.")) << item;
-            EXPECT_LT(print.seconds, 5.0) << item;
-        }
+        EachPrintEndsInTimeSaying(program, Said("The print service asks for a user name and password."));
         program.Finish();
         EXPECT_FALSE(program.TimedOut()) << program.Errors().substr(0, 2000);
         EXPECT_EQ(program.ExitCode(), 0);
@@ -1131,6 +1132,29 @@ TEST_F(Print, PaperThatMakesNoSenseIsNotUsed) {
         EXPECT_NEAR(page.width, c.page.first / 2540 * 72, 0.5);
         EXPECT_NEAR(page.height, c.page.second / 2540 * 72, 0.5);
         EXPECT_FALSE(page.words.empty()) << "the plot has its text";
+    }
+}
+
+// The print server is named by a host whose name server never answers (silent-dns.py, in a network of its
+// own): the lookup is bounded by the print's deadline like every other exchange, with glibc's default
+// resolver (10 s a lookup) and a slow one (minutes), and the box names the cause.
+TEST_F(Print, NameServerThatNeverAnswersHoldsThePrintNoLongerThanItsDeadline) {
+    if (geteuid() != 0) GTEST_SKIP() << "a network namespace of the test's own needs root";
+    const std::vector<std::string> resolvers[] = {{}, {"--timeout", "30", "--attempts", "5"}};
+    for (const auto& resolver : resolvers) {
+        for (const std::string& profile : {std::string(), WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}) {
+            SCOPED_TRACE((resolver.empty() ? std::string("glibc's defaults") : "a slow resolver") +
+                         (profile.empty() ? ", profile from CUPS" : ", profile file"));
+            std::vector<std::string> runner = {"/usr/bin/python3", VELTRA_SILENT_DNS};
+            runner.insert(runner.end(), resolver.begin(), resolver.end());
+            Program program({{"CUPS_SERVER", "print.example.test"}, {"VELTRA_PROFILE", profile}},
+                            std::chrono::seconds(60), runner);
+            program.SendAndState(ToPlot);
+            EachPrintEndsInTimeSaying(program, Said("The print service does not answer."));
+            program.Finish();
+            EXPECT_FALSE(program.TimedOut()) << program.Errors().substr(0, 2000);
+            EXPECT_EQ(program.ExitCode(), 0);
+        }
     }
 }
 

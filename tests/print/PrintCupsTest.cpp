@@ -121,7 +121,7 @@ std::vector<Job> Jobs(const std::string& queue) {
     return jobs;
 }
 
-const char* const Queues[] = {"QUEUE1", "QUEUE2", "LETTERQ"};
+const char* const Queues[] = {"QUEUE1", "QUEUE2", "LETTERQ", "BORDERLESS"};
 
 void ForgetJobs() {
     Tool({"cancel", "-a", "-x"});
@@ -546,11 +546,64 @@ std::pair<double, double> DefaultMediaPoints(const std::string& queue) {
     return {0, 0};
 }
 
+// The sheet's printable area as the queue states it (its default media's size less its margins),
+// in points from the top left.
+struct Area {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+Area PrintableArea(const std::string& queue) {
+    std::string out = Ipptool(queue,
+                              "{\n OPERATION Get-Printer-Attributes\n GROUP operation-attributes-tag\n"
+                              " ATTR charset attributes-charset utf-8\n"
+                              " ATTR naturalLanguage attributes-natural-language en\n"
+                              " ATTR uri printer-uri $uri\n"
+                              " ATTR keyword requested-attributes media-col-default\n"
+                              " DISPLAY media-col-default\n}\n");
+    auto number = [&](const char* name) {
+        std::smatch m;
+        return std::regex_search(out, m, std::regex(std::string(name) + "=(\\d+)"))
+                   ? std::stod(m[1]) / 2540 * 72
+                   : -1;
+    };
+    double w = number("x-dimension"), h = number("y-dimension");
+    EXPECT_GT(w, 0) << out;
+    return {number("media-left-margin"), number("media-top-margin"), w - number("media-right-margin"),
+            h - number("media-bottom-margin")};
+}
+
+// Where ink lies on a PDF's first page (Ghostscript's bounding box of every mark, the drawing's lines and
+// the words' glyphs), in points from the bottom left.
+struct Ink {
+    double left = 0, bottom = 0, right = 0, top = 0;
+};
+Ink InkOf(const std::string& pdf) {
+    Ink ink;
+    const support::Result gs = support::Run(
+        {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=bbox", pdf}, {}, std::chrono::seconds(30));
+    std::smatch m;
+    if (std::regex_search(gs.err, m,
+                          std::regex(R"(%%HiResBoundingBox: ([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+))")))
+        ink = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+    EXPECT_GT(ink.right, ink.left) << gs.err;
+    return ink;
+}
+
+// However little a printer's margins are, a print keeps an eighth of an inch from the sheet's edges.
+constexpr double LeastMargin = 9;
+
+// The window's drawing at 1/96 inch from the sheet's bottom left, as on a borderless sheet, where it lies
+// inside the printable area; on a sheet whose printable area it would leave, the same moved the least
+// that brings it inside.
 TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
     struct {
         const char* queue;
         int width, height;
-    } cases[] = {{"QUEUE1", 700, 520}, {"LETTERQ", 700, 520}, {"QUEUE1", 640, 400}};
+    } cases[] = {{"BORDERLESS", 700, 520},
+                 {"QUEUE1", 700, 520},
+                 {"LETTERQ", 700, 520},
+                 {"BORDERLESS", 640, 400},
+                 {"QUEUE1", 640, 400}};
+    Ink asDrawn;  // the window's drawing as it lies on the borderless sheet
     for (const auto& [queue, cw, ch] : cases) {
         SCOPED_TRACE(std::string(queue) + " " + std::to_string(cw) + "x" + std::to_string(ch));
         ForgetJobs();
@@ -568,19 +621,36 @@ TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
             EXPECT_EQ(entry.path().extension(), "")
                 << "a document's temporary file is left: " << entry.path();
 
-        Page page = ReadPdf(CupsDir() + "/out/" + queue + ".pdf");
+        const std::string pdf = CupsDir() + "/out/" + queue + ".pdf";
+        Page page = ReadPdf(pdf);
         auto [w, h] = DefaultMediaPoints(queue);
         EXPECT_NEAR(page.width, w, 1);
         EXPECT_NEAR(page.height, h, 1);
+        const Ink ink = InkOf(pdf);
+        const Area area = PrintableArea(queue);
+        const double areaLeft = std::max(area.left, LeastMargin),
+                     areaBottom = std::max(h - area.bottom, LeastMargin);
+        // The move up and to the right that brings the drawing inside (cairo measures its ink to the point).
+        double dx = 0, dy = 0, slack = 0;
+        if (std::string(queue) == "BORDERLESS") {
+            asDrawn = ink;
+            EXPECT_GE(ink.left, areaLeft);
+            EXPECT_GE(ink.bottom, areaBottom);
+        } else {
+            dx = std::max(0.0, areaLeft - asDrawn.left), dy = std::max(0.0, areaBottom - asDrawn.bottom);
+            slack = dx > 0 || dy > 0 ? 1.0 : 0.0;
+            EXPECT_NEAR(ink.left, asDrawn.left + dx, slack + 0.1);
+            EXPECT_NEAR(ink.bottom, asDrawn.bottom + dy, slack + 0.1);
+        }
         std::vector<Label> labels = RecordedLabels(record);
         ASSERT_FALSE(labels.empty());
         int matched = 0;
         for (const Label& l : labels) {
             // Plot units onto the client's device units of 1/96 inch, from the bottom left.
-            double x = l.x * cw / 11000 * 0.75, y = h - l.y * ch / 8500 * 0.75;
+            double x = l.x * cw / 11000 * 0.75 + dx, y = h - l.y * ch / 8500 * 0.75 - dy;
             for (const Word& word : page.words) {
-                if (word.text != l.text || std::fabs(word.xMin - x) > 1.5 || word.yMin > y + 1 ||
-                    word.yMax < y - 1)
+                if (word.text != l.text || std::fabs(word.xMin - x) > 1.5 + slack ||
+                    word.yMin > y + 1 + slack || word.yMax < y - 1 - slack)
                     continue;
                 ++matched;
                 break;
@@ -588,8 +658,8 @@ TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
         }
         EXPECT_EQ(matched, static_cast<int>(labels.size())) << "labels not where the window has them";
         for (const Word& word : page.words) {
-            EXPECT_LE(word.xMax, cw * 0.75 + 1) << word.text;
-            EXPECT_GE(word.yMin, h - ch * 0.75 - 1) << word.text;
+            EXPECT_LE(word.xMax, cw * 0.75 + dx + 1 + slack) << word.text;
+            EXPECT_GE(word.yMin, h - ch * 0.75 - dy - 1 - slack) << word.text;
         }
     }
 }
@@ -741,31 +811,6 @@ TEST_F(Print, PrintServiceLibraryThatCannotBeLoadedIsNamed) {
     EXPECT_TRUE(JobCounts().empty());
 }
 
-// The sheet's printable area as the queue states it (its default media's size less its margins),
-// in points from the top left.
-struct Area {
-    double left = 0, top = 0, right = 0, bottom = 0;
-};
-Area PrintableArea(const std::string& queue) {
-    std::string out = Ipptool(queue,
-                              "{\n OPERATION Get-Printer-Attributes\n GROUP operation-attributes-tag\n"
-                              " ATTR charset attributes-charset utf-8\n"
-                              " ATTR naturalLanguage attributes-natural-language en\n"
-                              " ATTR uri printer-uri $uri\n"
-                              " ATTR keyword requested-attributes media-col-default\n"
-                              " DISPLAY media-col-default\n}\n");
-    auto number = [&](const char* name) {
-        std::smatch m;
-        return std::regex_search(out, m, std::regex(std::string(name) + "=(\\d+)"))
-                   ? std::stod(m[1]) / 2540 * 72
-                   : -1;
-    };
-    double w = number("x-dimension"), h = number("y-dimension");
-    EXPECT_GT(w, 0) << out;
-    return {number("media-left-margin"), number("media-top-margin"), w - number("media-right-margin"),
-            h - number("media-bottom-margin")};
-}
-
 // Every text of a recorded pass, split into words as pdftotext splits them.
 std::multiset<std::string> RecordedWords(const std::string& file) {
     std::string json = Slurp(file);
@@ -777,6 +822,21 @@ std::multiset<std::string> RecordedWords(const std::string& file) {
         while (split >> w) words.insert(w);
     }
     return words;
+}
+
+// The page's words, each checked to lie inside the area (from the top left) but for the little that a
+// word's box (the font's) reaches beyond its glyphs' ink, which is what the platform measures.
+std::multiset<std::string> WordsInside(const Page& page, const Area& area) {
+    std::multiset<std::string> printed;
+    const double slack = 1.5;
+    for (const Word& word : page.words) {
+        printed.insert(word.text);
+        EXPECT_GE(word.xMin, area.left - slack) << word.text;
+        EXPECT_GE(word.yMin, area.top - slack) << word.text;
+        EXPECT_LE(word.xMax, area.right + slack) << word.text;
+        EXPECT_LE(word.yMax, area.bottom + slack) << word.text;
+    }
+    return printed;
 }
 
 const Word* Find(const Page& page, const std::string& text) {
@@ -800,22 +860,14 @@ TEST_F(Print, PrintsFromAFullHdWindowFitThePaper) {
         EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{"QUEUE1", 1}}));
         Page page = ReadPdf(CupsDir() + "/out/QUEUE1.pdf");
         Area area = PrintableArea("QUEUE1");
-        std::multiset<std::string> printed;
         for (const Word& word : page.words) {
-            printed.insert(word.text);
             EXPECT_GE(word.xMin, 0) << word.text;
             EXPECT_GE(word.yMin, 0) << word.text;
             EXPECT_LE(word.xMax, page.width) << word.text;
             EXPECT_LE(word.yMax, page.height) << word.text;
-            // Inside the printable area too, but for the little that a word's box (the font's) reaches
-            // beyond its glyphs' ink, which is what the platform measures.
-            const double slack = 1.5;
-            EXPECT_GE(word.xMin, area.left - slack) << word.text;
-            EXPECT_GE(word.yMin, area.top - slack) << word.text;
-            EXPECT_LE(word.xMax, area.right + slack) << word.text;
-            EXPECT_LE(word.yMax, area.bottom + slack) << word.text;
         }
-        EXPECT_EQ(printed, RecordedWords(record)) << "every word of the drawing pass is printed";
+        EXPECT_EQ(WordsInside(page, area), RecordedWords(record))
+            << "every word of the drawing pass is printed";
         if (large) continue;
         // The normal layout's texts start where the window has them, times one factor: "0" at (1452, 1212),
         // "5" at (1192, 6891), the wavelength title at (4000, 800) in plot units.
@@ -830,6 +882,51 @@ TEST_F(Print, PrintsFromAFullHdWindowFitThePaper) {
         double enough =
             std::min((area.right - area.left) / (cw * 0.75), (area.bottom - area.top) / (ch * 0.75));
         EXPECT_GE(sx, enough * 0.99);
+    }
+}
+
+// Every print, normal or large, from a window of any size, lies inside the printable area and an eighth of an
+// inch inside the sheet, even on a borderless page size whose printable area is the whole sheet: every
+// word (pdftotext) and the whole drawing (Ghostscript's bounding box), all of the drawing pass's words
+// printed. A drawing too large for the area is shrunk no more than it must be: it reaches the area's edge.
+TEST_F(Print, EveryPrintLiesInsideThePrintableAreaAndAnEighthInchInsideTheSheet) {
+    const struct { int width, height; } windows[] = {{1920, 1080}, {640, 400}, {300, 200}};
+    for (const char* queue : {"BORDERLESS", "QUEUE1"}) {
+        const Area stated = PrintableArea(queue);
+        for (const auto& [cw, ch] : windows) {
+            for (bool large : {false, true}) {
+                SCOPED_TRACE(std::string(queue) + " " + std::to_string(cw) + "x" + std::to_string(ch) +
+                             (large ? " large" : " normal"));
+                ForgetJobs();
+                std::string record = CupsDir() + "/inside.json";
+                Program program(
+                    {{"VELTRA_PROFILE", WriteProfile("Office", std::string("LPT1;CUPS;") + queue + ";;")}});
+                program.SendAndState(ToPlot + "resize " + std::to_string(cw) + " " + std::to_string(ch) +
+                                     "\n" + (large ? "menu 11\nplot-large " : "menu 10\nplot ") + record +
+                                     "\n");
+                program.Finish();
+                EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{queue, 1}}));
+                const std::string pdf = CupsDir() + "/out/" + queue + ".pdf";
+                const Page page = ReadPdf(pdf);
+                // The area from the top left, as pdftotext measures.
+                const Area area{std::max(stated.left, LeastMargin), std::max(stated.top, LeastMargin),
+                                std::min(stated.right, page.width - LeastMargin),
+                                std::min(stated.bottom, page.height - LeastMargin)};
+                EXPECT_EQ(WordsInside(page, area), RecordedWords(record))
+                    << "every word of the drawing pass is printed";
+                const Ink ink = InkOf(pdf);
+                EXPECT_GE(ink.left, area.left - 0.1);
+                EXPECT_LE(ink.right, area.right + 0.1);
+                EXPECT_GE(ink.bottom, page.height - area.bottom - 0.1);
+                EXPECT_LE(ink.top, page.height - area.top + 0.1);
+                if (cw == 1920 && large) {
+                    const double nearest = std::min({ink.left - area.left, area.right - ink.right,
+                                                     ink.bottom - (page.height - area.bottom),
+                                                     (page.height - area.top) - ink.top});
+                    EXPECT_LT(nearest, 1.5) << "shrunk more than it must be";
+                }
+            }
+        }
     }
 }
 

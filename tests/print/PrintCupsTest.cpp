@@ -251,6 +251,9 @@ class Print : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(privateServer) << "run under ctest, which starts the private cupsd";
         ForgetJobs();
+        // No default of a test before.
+        fs::remove_all(CupsDir() + "/home/.cups");
+        fs::remove(ServerRoot() + "/lpoptions");
     }
 };
 

@@ -45,6 +45,9 @@ def main():
         with open(path, "w") as f:
             f.write(text)
         subprocess.run(["mount", "--bind", path, target], check=True)
+        # The mount holds the file; nothing is left behind in the shared /tmp.
+        os.unlink(path)
+    os.rmdir(folder)
     udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     udp.bind(("127.0.0.1", 53))
     tcp = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

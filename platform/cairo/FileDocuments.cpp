@@ -113,7 +113,7 @@ bool FileDocuments::End(Device* device) {
     if (open->sheet) {
         const double m = SheetMargin;
         LayOnto(open->sheet, open->sheetScale, static_cast<RecordedPage&>(*drawn), drawn->Width(),
-                drawn->Height(), Margins{m, m, m, m});
+                drawn->Height(), Margins{m, m, m, m}, MarginUse::MayBeReached);
     }
     errno = 0;
     if (open->document.driver == "PNG") {

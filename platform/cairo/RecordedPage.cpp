@@ -18,7 +18,8 @@ cairo_surface_t* NewRecording() {
 RecordedPage::RecordedPage(double width, double height, double scale)
     : CairoDevice(NewRecording(), width, height, scale) {}
 
-cairo_matrix_t Placement(cairo_surface_t* recording, double pageW, double pageH, Margins margins) {
+cairo_matrix_t Placement(cairo_surface_t* recording, double pageW, double pageH, Margins margins,
+                         MarginUse use) {
     cairo_matrix_t m;
     cairo_matrix_init_identity(&m);
     double x, y, w, h;
@@ -28,7 +29,8 @@ cairo_matrix_t Placement(cairo_surface_t* recording, double pageW, double pageH,
     double areaW = pageW - left - right, areaH = pageH - top - bottom;
     if (areaW <= 0 || areaH <= 0) left = right = top = bottom = 0, areaW = pageW, areaH = pageH;
     bool onSheet = x >= 0 && y >= 0 && x + w <= pageW && y + h <= pageH;
-    if (onSheet && w <= areaW && h <= areaH) return m;
+    bool inside = x >= left && y >= top && x + w <= pageW - right && y + h <= pageH - bottom;
+    if (use == MarginUse::KeptClear ? inside : onSheet && w <= areaW && h <= areaH) return m;
     double s = std::min({1.0, areaW / w, areaH / h});
     // Shrunk about the bottom left: x' = s x, y' = pageH - s (pageH - y).
     double x0 = s * x, x1 = s * (x + w), y0 = pageH - s * (pageH - y), y1 = pageH - s * (pageH - y - h);
@@ -43,14 +45,14 @@ cairo_matrix_t Placement(cairo_surface_t* recording, double pageW, double pageH,
 }
 
 void LayOnto(cairo_surface_t* sheet, double sheetScale, RecordedPage& page, double pageW, double pageH,
-             Margins margins) {
+             Margins margins, MarginUse use) {
     cairo_t* cr = cairo_create(sheet);
     if (page.Erased()) {
         Rgb c = page.Background();
         cairo_set_source_rgb(cr, c.r, c.g, c.b);
         cairo_paint(cr);
     }
-    cairo_matrix_t place = Placement(page.Surface(), pageW, pageH, margins);
+    cairo_matrix_t place = Placement(page.Surface(), pageW, pageH, margins, use);
     cairo_scale(cr, sheetScale, sheetScale);
     cairo_transform(cr, &place);
     cairo_set_source_surface(cr, page.Surface(), 0, 0);

@@ -31,14 +31,21 @@ struct Margins {
     double left = 0, right = 0, top = 0, bottom = 0;
 };
 
+// What of the margins a drawing laid as drawn may reach: a file's sheet margin is only the program's
+// choice, so a drawing on the sheet and no larger than the usable area may reach into it; a printer cannot
+// print in its margins, so a print must keep clear of them.
+enum class MarginUse { MayBeReached, KeptClear };
+
 // Where the recorded drawing goes on a sheet of pageW × pageH (the recording's units, y down from the
-// top): as drawn while its ink lies on the sheet and is no larger than the usable area, else shrunk about
-// the sheet's bottom left just enough and moved the least that brings it inside the usable area.
-cairo_matrix_t Placement(cairo_surface_t* recording, double pageW, double pageH, Margins margins);
+// top): as drawn while its ink lies on the sheet and is no larger than the usable area (with KeptClear:
+// while it lies inside the usable area), else shrunk about the sheet's bottom left just enough and moved
+// the least that brings it inside the usable area.
+cairo_matrix_t Placement(cairo_surface_t* recording, double pageW, double pageH, Margins margins,
+                         MarginUse use);
 
 // Paints the page's sheet colour (when it was erased) and the drawing, placed, onto the sheet's surface;
 // sheetScale: the sheet's units per recording unit.
 void LayOnto(cairo_surface_t* sheet, double sheetScale, RecordedPage& page, double pageW, double pageH,
-             Margins margins);
+             Margins margins, MarginUse use);
 
 }  // namespace platform::cairo

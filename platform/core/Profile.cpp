@@ -15,41 +15,21 @@
 #include "core/Backend.h"
 #include "core/Environment.h"
 #include "core/Errors.h"
+#include "core/SmallFile.h"
 #include "pm/dev.h"
 #include "pm/prf.h"
 
 namespace platform {
 namespace {
 
-// A profile is a few lines; anything larger is not one, and never read whole.
+// A profile is a few lines; anything larger is not one, and never read whole (nor a FIFO or a device
+// named by mistake).
 constexpr std::size_t MaxProfileFile = 1 << 20;
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
-}
-
-// Only a regular file is read (a FIFO or a device named by mistake must not block or flood).
-std::optional<std::string> ReadProfileFile(const char* path) {
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<std::string> text;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::size_t>(st.st_size) <= MaxProfileFile) {
-        std::string buf(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t got = 0;
-        while (got < buf.size()) {
-            ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        buf.resize(got);
-        text = std::move(buf);
-    }
-    ::close(fd);
-    return text;
 }
 
 // A name that INI text can hold and give back: no line end, and no '=' in a key or ']' in an application.
@@ -175,7 +155,7 @@ std::string UserProfilePath() {
 std::optional<std::string> UserProfileValue(const std::string& app, const std::string& key) {
     std::string path = UserProfilePath();
     if (path.empty()) return std::nullopt;
-    std::optional<std::string> text = ReadProfileFile(path.c_str());
+    std::optional<std::string> text = ReadSmallFile(path, MaxProfileFile);
     if (!text) return std::nullopt;
     return IniValue(*text, app, key);
 }
@@ -188,7 +168,8 @@ bool WriteUserProfileValue(const std::string& app, const std::string& key, const
     struct stat st {};
     std::optional<std::string> text = std::string();
     if (::stat(path.c_str(), &st) == 0)
-        text = ReadProfileFile(path.c_str());  // a file that cannot be read as a profile is never replaced
+        text =
+            ReadSmallFile(path, MaxProfileFile);  // a file that cannot be read as a profile is never replaced
     else if (errno != ENOENT || !MakeFolders(path))
         return false;
     if (!text) return false;
@@ -197,7 +178,7 @@ bool WriteUserProfileValue(const std::string& app, const std::string& key, const
 
 std::optional<std::string> ProfileValue(const std::string& app, const std::string& key) {
     if (const char* file = std::getenv("VELTRA_PROFILE"); file && *file) {
-        std::optional<std::string> text = ReadProfileFile(file);
+        std::optional<std::string> text = ReadSmallFile(file, MaxProfileFile);
         if (!text) return std::nullopt;
         return IniValue(*text, app, key);
     }

@@ -52,6 +52,8 @@ Loaded Load() {
     VELTRA_CUPS_FIND(cupsSetPasswordCB2);
     VELTRA_CUPS_FIND(cupsUser);
     VELTRA_CUPS_FIND(cupsWriteRequestData);
+    VELTRA_CUPS_FIND(httpAddrFreeList);
+    VELTRA_CUPS_FIND(httpAddrGetList);
     VELTRA_CUPS_FIND(httpAssembleURIf);
     VELTRA_CUPS_FIND(httpClose);
     VELTRA_CUPS_FIND(httpConnect2);
@@ -77,7 +79,7 @@ Loaded Load() {
     VELTRA_CUPS_FIND(pwgMediaForPWG);
 #undef VELTRA_CUPS_FIND
     // A member added to the table and not looked up above would be called as null.
-    static_assert(sizeof(CupsLibrary) == 32 * sizeof(void (*)()), "look up every function of the table");
+    static_assert(sizeof(CupsLibrary) == 34 * sizeof(void (*)()), "look up every function of the table");
     if (missing) {
         loaded.failure =
             std::string("The print service library ") + LibraryName + " lacks the function " + missing + ".";

@@ -20,6 +20,8 @@ struct CupsLibrary {
     decltype(&::cupsSetPasswordCB2) cupsSetPasswordCB2;
     decltype(&::cupsUser) cupsUser;
     decltype(&::cupsWriteRequestData) cupsWriteRequestData;
+    decltype(&::httpAddrFreeList) httpAddrFreeList;
+    decltype(&::httpAddrGetList) httpAddrGetList;
     decltype(&::httpAssembleURIf) httpAssembleURIf;
     decltype(&::httpClose) httpClose;
     decltype(&::httpConnect2) httpConnect2;

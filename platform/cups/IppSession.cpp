@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include "core/Errors.h"
+#include "cups/AddressLookup.h"
 #include "pm/dev.h"
 
 namespace platform::cups {
@@ -103,8 +104,17 @@ http_t* IppSession::Http() {
     if (http_) return http_;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
     if (left <= 0) return Fail(PMERR_SPL_SPOOLER_NO_ANSWER), nullptr;
-    http_ = cups_.httpConnect2(cups_.cupsServer(), cups_.ippPort(), nullptr, AF_UNSPEC,
-                               cups_.cupsEncryption(), 1, static_cast<int>(left), nullptr);
+    // The name looked up within the deadline, the connection is made to the addresses found.
+    const char* server = cups_.cupsServer();
+    AddressLookup found = LookUpAddresses(cups_, server, cups_.ippPort(), deadline_);
+    if (!found.addresses)
+        return Fail(found.late || Late() ? PMERR_SPL_SPOOLER_NO_ANSWER : PMERR_SPL_SPOOLER_NOT_RUNNING),
+               nullptr;
+    left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+    if (left > 0)
+        http_ = cups_.httpConnect2(server, cups_.ippPort(), found.addresses, AF_UNSPEC,
+                                   cups_.cupsEncryption(), 1, static_cast<int>(left), nullptr);
+    cups_.httpAddrFreeList(found.addresses);
     if (!http_) return Fail(Late() ? PMERR_SPL_SPOOLER_NO_ANSWER : PMERR_SPL_SPOOLER_NOT_RUNNING), nullptr;
     cups_.httpSetTimeout(http_, PollSeconds, &IppSession::KeepWaiting, this);
     cutoff_ = std::make_unique<Cutoff>(deadline_);

@@ -26,14 +26,19 @@ using cairo::TemporaryFile;
 // CUPS sizes are 1/100 mm.
 double PointsFromHundredthsMm(int v) { return v / 2540.0 * 72.0; }
 
+// However little of the sheet the printer says it leaves, a print keeps this far (points) from its edges:
+// a sheet is never fed to the dot, and a borderless page would otherwise print to its very edge.
+constexpr double LeastMargin = 72.0 / 8;
+
 // The printable area's margins in points, on the page as it is turned for the plot.
 Margins PrintableMargins(const QueueInfo& info) {
     bool turned = info.width > info.length;
+    auto margin = [](int stated) { return std::max(LeastMargin, PointsFromHundredthsMm(stated)); };
     Margins m;
-    m.left = PointsFromHundredthsMm(turned ? info.bottom : info.left);
-    m.right = PointsFromHundredthsMm(turned ? info.top : info.right);
-    m.top = PointsFromHundredthsMm(turned ? info.left : info.top);
-    m.bottom = PointsFromHundredthsMm(turned ? info.right : info.bottom);
+    m.left = margin(turned ? info.bottom : info.left);
+    m.right = margin(turned ? info.top : info.right);
+    m.top = margin(turned ? info.left : info.top);
+    m.bottom = margin(turned ? info.right : info.bottom);
     return m;
 }
 
@@ -82,7 +87,7 @@ bool PrintJob::WriteSheet() {
     cairo_surface_t* pdf =
         cairo_pdf_surface_create_for_stream(TemporaryFile::CairoWrite, &file_, pageW, pageH);
     cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, title_.c_str());
-    cairo::LayOnto(pdf, 1, *page_, pageW, pageH, PrintableMargins(queue_));
+    cairo::LayOnto(pdf, 1, *page_, pageW, pageH, PrintableMargins(queue_), cairo::MarginUse::KeptClear);
     cairo_surface_finish(pdf);
     if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) file_.Fail(EIO);
     cairo_surface_destroy(pdf);

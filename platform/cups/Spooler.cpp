@@ -1,19 +1,17 @@
 #include "cups/Spooler.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "core/Backend.h"
 #include "core/Errors.h"
 #include "core/Printing.h"
 #include "cups/CupsLibrary.h"
+#include "cups/DefaultDestination.h"
 #include "cups/IppSession.h"
+#include "cups/Paper.h"
 #include "cups/PrintJob.h"
 #include "pm/dev.h"
 
@@ -29,7 +27,8 @@ bool PlausibleQueueName(const std::string& name) {
     return true;
 }
 
-// The default media: its size and margins from media-col-default, else the size its name states.
+// The default media: its size and margins from media-col-default, else the size its name states; only
+// a paper that makes sense.
 void ReadMedia(const CupsLibrary& cups, ipp_t* response, QueueInfo& info) {
     info.media = Text(cups, response, "media-default");
     ipp_attribute_t* col = cups.ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION);
@@ -43,12 +42,8 @@ void ReadMedia(const CupsLibrary& cups, ipp_t* response, QueueInfo& info) {
     info.right = Integer(cups, media, "media-right-margin");
     info.top = Integer(cups, media, "media-top-margin");
     info.bottom = Integer(cups, media, "media-bottom-margin");
-    if (info.width <= 0 || info.length <= 0) {
-        pwg_media_t* pwg = info.media.empty() ? nullptr : cups.pwgMediaForPWG(info.media.c_str());
-        info.width = pwg ? pwg->width : 0;
-        info.length = pwg ? pwg->length : 0;
-        info.left = info.right = info.top = info.bottom = 0;
-    }
+    pwg_media_t* pwg = info.media.empty() ? nullptr : cups.pwgMediaForPWG(info.media.c_str());
+    ChoosePaper(info, pwg ? pwg->width : 0, pwg ? pwg->length : 0);
 }
 
 // What a print needs of a queue; asking for no more keeps the answer small (libcups reads an
@@ -77,23 +72,6 @@ bool ReadQueue(const CupsLibrary& cups, ipp_t* response, const std::string& uri,
     return info.found;
 }
 
-// The user's own default, as CUPS's clients choose it: the environment, then lpoptions.
-std::string UserDefault() {
-    if (const char* env = std::getenv("LPDEST"); env && *env) return env;
-    if (const char* env = std::getenv("PRINTER"); env && *env && std::strcmp(env, "lp") != 0) return env;
-    const char* home = std::getenv("HOME");
-    if (!home || getuid() == 0) return {};
-    std::ifstream in(std::string(home) + "/.cups/lpoptions");
-    std::string line;
-    for (int lines = 0; lines < 10000 && std::getline(in, line); ++lines) {
-        if (line.rfind("Default ", 0) != 0) continue;
-        std::string name = line.substr(8);
-        name = name.substr(0, name.find_first_of(" \t/"));
-        return name;
-    }
-    return {};
-}
-
 class CupsSpooler final : public Spooler {
   public:
     std::string OpenQueue(const DevOpenRequest& request) override {
@@ -105,8 +83,7 @@ class CupsSpooler final : public Spooler {
     }
 
     std::string DefaultQueue() override {
-        std::string user = UserDefault();
-        if (!user.empty()) return user;
+        if (std::optional<std::string> local = LocalDefaultDestination()) return *local;
         IppSession* session = Session();
         if (!session) return {};
         const CupsLibrary& cups = session->Cups();

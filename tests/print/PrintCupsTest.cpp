@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <regex>
@@ -51,12 +53,18 @@ std::string CupsDir() {
     return e || real.empty() ? dir : real.string();
 }
 
+// CUPS's client settings of this process and the programs it runs, in place of /etc/cups: the
+// system-wide lpoptions file is there.
+std::string ServerRoot() { return CupsDir() + "/server-root"; }
+
 // The private server for this process and the programs it runs; a user's own default
-// (environment or ~/.cups/lpoptions) must not win over it.
+// (environment, ~/.cups/lpoptions or /etc/cups/lpoptions) must not win over it.
 const bool privateServer = [] {
     if (CupsDir().empty()) return false;
     setenv("CUPS_SERVER", (CupsDir() + "/cups.sock").c_str(), 1);
     setenv("HOME", (CupsDir() + "/home").c_str(), 1);
+    fs::create_directories(ServerRoot());
+    setenv("CUPS_SERVERROOT", ServerRoot().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     unsetenv("LPDEST");
     unsetenv("PRINTER");
@@ -113,7 +121,7 @@ std::vector<Job> Jobs(const std::string& queue) {
     return jobs;
 }
 
-const char* const Queues[] = {"QUEUE1", "QUEUE2", "LETTERQ"};
+const char* const Queues[] = {"QUEUE1", "QUEUE2", "LETTERQ", "BORDERLESS"};
 
 void ForgetJobs() {
     Tool({"cancel", "-a", "-x"});
@@ -221,6 +229,16 @@ PrintOutcome PrintFromMenu(Program& program, const char* item = "menu 10") {
     return out;
 }
 
+// A Print and a Large Print from the plot: each ends within the print's deadline, its box saying said.
+void EachPrintEndsInTimeSaying(Program& program, const std::string& said) {
+    for (const char* item : {"menu 10", "menu 11"}) {
+        PrintOutcome print = PrintFromMenu(program, item);
+        EXPECT_EQ(print.box, said) << item;
+        // The whole print, lookups and all, is bounded by one deadline.
+        EXPECT_LT(print.seconds, 5.0) << item;
+    }
+}
+
 std::string WriteProfile(const std::string& name, const std::string& description) {
     std::string path = CupsDir() + "/profile.ini";
     std::ofstream(path) << "[PM_SPOOLER]\nPRINTER=" << name << ";\n[PM_SPOOLER_PRINTER]\n"
@@ -233,6 +251,9 @@ class Print : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(privateServer) << "run under ctest, which starts the private cupsd";
         ForgetJobs();
+        // No default of a test before.
+        fs::remove_all(CupsDir() + "/home/.cups");
+        fs::remove(ServerRoot() + "/lpoptions");
     }
 };
 
@@ -368,6 +389,106 @@ TEST_F(Print, NoDefaultPrinterIsSaid) {
     EXPECT_TRUE(JobCounts().empty());
 }
 
+// The default printer is the one lp uses, chosen in libcups's order: LPDEST, PRINTER (unless "lp"), the first
+// Default of ~/.cups/lpoptions, that of the system-wide lpoptions, the server's default. For each setting
+// lpstat -d (libcups's own choice) names the queue, and the print goes there.
+TEST_F(Print, DefaultPrinterIsTheOneLpUses) {
+    const std::string userFile = CupsDir() + "/home/.cups/lpoptions",
+                      systemFile = ServerRoot() + "/lpoptions";
+    struct {
+        const char* what;
+        support::Env env;
+        std::string user, system;  // the lpoptions files' texts; empty: no file
+        const char* lpoptions;     // when set, `lpoptions -d` makes this queue the default instead
+        std::string queue;         // where the print goes; empty: nowhere
+        std::string said;
+    } cases[] = {
+        {"the server's default", {}, "", "", nullptr, "QUEUE1", ""},
+        {"lpoptions -d", {}, "", "", "QUEUE2", "QUEUE2", ""},
+        {"the user's lpoptions", {}, "Default QUEUE2\n", "", nullptr, "QUEUE2", ""},
+        {"the system-wide lpoptions", {}, "", "Default LETTERQ\n", nullptr, "LETTERQ", ""},
+        {"the user's over the system's", {}, "Default QUEUE2\n", "Default LETTERQ\n", nullptr, "QUEUE2", ""},
+        {"LPDEST over lpoptions", {{"LPDEST", "LETTERQ"}}, "Default QUEUE2\n", "", nullptr, "LETTERQ", ""},
+        {"PRINTER", {{"PRINTER", "QUEUE2"}}, "", "", nullptr, "QUEUE2", ""},
+        {"LPDEST over PRINTER",
+         {{"LPDEST", "QUEUE2"}, {"PRINTER", "LETTERQ"}},
+         "",
+         "",
+         nullptr,
+         "QUEUE2",
+         ""},
+        {"PRINTER=lp names none", {{"PRINTER", "lp"}}, "", "Default QUEUE2\n", nullptr, "QUEUE2", ""},
+        {"a comment, any case, blanks, an instance and options",
+         {},
+         "# Default LETTERQ\n  default\tQUEUE2/draft  sides=one-sided\n",
+         "",
+         nullptr,
+         "QUEUE2",
+         ""},
+        {"a Default naming only an instance gives way to the system's",
+         {},
+         "Default /draft\nDefault LETTERQ\n",
+         "Default QUEUE2\n",
+         nullptr,
+         "QUEUE2",
+         ""},
+        {"a Default without a name is passed over",
+         {},
+         "Default\r\nDefault LETTERQ\r\n",
+         "",
+         nullptr,
+         "LETTERQ",
+         ""},
+        {"Dest lines name no default", {}, "Dest QUEUE2 sides=one-sided\n", "", nullptr, "QUEUE1", ""},
+        {"a default that does not exist",
+         {},
+         "Default NOSUCH\n",
+         "",
+         nullptr,
+         "",
+         "The printer NOSUCH is not set up."},
+        {"LPDEST set to nothing", {{"LPDEST", ""}}, "", "", nullptr, "", "No default printer is set up."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetJobs();
+        fs::remove_all(CupsDir() + "/home/.cups");
+        fs::remove(systemFile);
+        if (!c.user.empty())
+            fs::create_directories(CupsDir() + "/home/.cups"), std::ofstream(userFile) << c.user;
+        if (!c.system.empty()) std::ofstream(systemFile) << c.system;
+        if (c.lpoptions) support::Run({"lpoptions", "-d", c.lpoptions}, c.env, std::chrono::seconds(30));
+        const std::string named = support::Run({"lpstat", "-d"}, c.env, std::chrono::seconds(30)).out;
+        std::smatch m;
+        const std::string lpstat =
+            std::regex_search(named, m, std::regex(R"(destination: ([^/\s]+))")) ? m[1].str() : "";
+        EXPECT_EQ(lpstat, c.queue) << named;
+        Program program(c.env);
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, Said(c.said));
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+        std::map<std::string, int> jobs;
+        if (!c.queue.empty()) jobs[c.queue] = 1;
+        EXPECT_EQ(JobCounts(), jobs);
+    }
+    // Not a file: never read (libcups's reader would wait on a FIFO for ever), so the next setting counts.
+    fs::remove_all(CupsDir() + "/home/.cups");
+    fs::create_directories(CupsDir() + "/home/.cups");
+    ASSERT_EQ(mkfifo(userFile.c_str(), 0600), 0);
+    std::ofstream(systemFile) << "Default QUEUE2\n";
+    {
+        ForgetJobs();
+        Program program;
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, "none");
+        program.Finish();
+        EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{"QUEUE2", 1}}));
+    }
+    fs::remove_all(CupsDir() + "/home/.cups");
+    fs::remove(systemFile);
+}
+
 TEST_F(Print, EachPrintReadsTheProfileAfresh) {
     std::string profile = WriteProfile("Office", "LPT1;CUPS.Model;QUEUE1;;");
     Program program({{"VELTRA_PROFILE", profile}});
@@ -428,11 +549,64 @@ std::pair<double, double> DefaultMediaPoints(const std::string& queue) {
     return {0, 0};
 }
 
+// The sheet's printable area as the queue states it (its default media's size less its margins),
+// in points from the top left.
+struct Area {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+Area PrintableArea(const std::string& queue) {
+    std::string out = Ipptool(queue,
+                              "{\n OPERATION Get-Printer-Attributes\n GROUP operation-attributes-tag\n"
+                              " ATTR charset attributes-charset utf-8\n"
+                              " ATTR naturalLanguage attributes-natural-language en\n"
+                              " ATTR uri printer-uri $uri\n"
+                              " ATTR keyword requested-attributes media-col-default\n"
+                              " DISPLAY media-col-default\n}\n");
+    auto number = [&](const char* name) {
+        std::smatch m;
+        return std::regex_search(out, m, std::regex(std::string(name) + "=(\\d+)"))
+                   ? std::stod(m[1]) / 2540 * 72
+                   : -1;
+    };
+    double w = number("x-dimension"), h = number("y-dimension");
+    EXPECT_GT(w, 0) << out;
+    return {number("media-left-margin"), number("media-top-margin"), w - number("media-right-margin"),
+            h - number("media-bottom-margin")};
+}
+
+// Where ink lies on a PDF's first page (Ghostscript's bounding box of every mark, the drawing's lines and
+// the words' glyphs), in points from the bottom left.
+struct Ink {
+    double left = 0, bottom = 0, right = 0, top = 0;
+};
+Ink InkOf(const std::string& pdf) {
+    Ink ink;
+    const support::Result gs = support::Run(
+        {"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=bbox", pdf}, {}, std::chrono::seconds(30));
+    std::smatch m;
+    if (std::regex_search(gs.err, m,
+                          std::regex(R"(%%HiResBoundingBox: ([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+))")))
+        ink = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+    EXPECT_GT(ink.right, ink.left) << gs.err;
+    return ink;
+}
+
+// However little a printer's margins are, a print keeps an eighth of an inch from the sheet's edges.
+constexpr double LeastMargin = 9;
+
+// The window's drawing at 1/96 inch from the sheet's bottom left, as on a borderless sheet, where it lies
+// inside the printable area; on a sheet whose printable area it would leave, the same moved the least
+// that brings it inside.
 TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
     struct {
         const char* queue;
         int width, height;
-    } cases[] = {{"QUEUE1", 700, 520}, {"LETTERQ", 700, 520}, {"QUEUE1", 640, 400}};
+    } cases[] = {{"BORDERLESS", 700, 520},
+                 {"QUEUE1", 700, 520},
+                 {"LETTERQ", 700, 520},
+                 {"BORDERLESS", 640, 400},
+                 {"QUEUE1", 640, 400}};
+    Ink asDrawn;  // the window's drawing as it lies on the borderless sheet
     for (const auto& [queue, cw, ch] : cases) {
         SCOPED_TRACE(std::string(queue) + " " + std::to_string(cw) + "x" + std::to_string(ch));
         ForgetJobs();
@@ -450,19 +624,36 @@ TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
             EXPECT_EQ(entry.path().extension(), "")
                 << "a document's temporary file is left: " << entry.path();
 
-        Page page = ReadPdf(CupsDir() + "/out/" + queue + ".pdf");
+        const std::string pdf = CupsDir() + "/out/" + queue + ".pdf";
+        Page page = ReadPdf(pdf);
         auto [w, h] = DefaultMediaPoints(queue);
         EXPECT_NEAR(page.width, w, 1);
         EXPECT_NEAR(page.height, h, 1);
+        const Ink ink = InkOf(pdf);
+        const Area area = PrintableArea(queue);
+        const double areaLeft = std::max(area.left, LeastMargin),
+                     areaBottom = std::max(h - area.bottom, LeastMargin);
+        // The move up and to the right that brings the drawing inside (cairo measures its ink to the point).
+        double dx = 0, dy = 0, slack = 0;
+        if (std::string(queue) == "BORDERLESS") {
+            asDrawn = ink;
+            EXPECT_GE(ink.left, areaLeft);
+            EXPECT_GE(ink.bottom, areaBottom);
+        } else {
+            dx = std::max(0.0, areaLeft - asDrawn.left), dy = std::max(0.0, areaBottom - asDrawn.bottom);
+            slack = dx > 0 || dy > 0 ? 1.0 : 0.0;
+            EXPECT_NEAR(ink.left, asDrawn.left + dx, slack + 0.1);
+            EXPECT_NEAR(ink.bottom, asDrawn.bottom + dy, slack + 0.1);
+        }
         std::vector<Label> labels = RecordedLabels(record);
         ASSERT_FALSE(labels.empty());
         int matched = 0;
         for (const Label& l : labels) {
             // Plot units onto the client's device units of 1/96 inch, from the bottom left.
-            double x = l.x * cw / 11000 * 0.75, y = h - l.y * ch / 8500 * 0.75;
+            double x = l.x * cw / 11000 * 0.75 + dx, y = h - l.y * ch / 8500 * 0.75 - dy;
             for (const Word& word : page.words) {
-                if (word.text != l.text || std::fabs(word.xMin - x) > 1.5 || word.yMin > y + 1 ||
-                    word.yMax < y - 1)
+                if (word.text != l.text || std::fabs(word.xMin - x) > 1.5 + slack ||
+                    word.yMin > y + 1 + slack || word.yMax < y - 1 - slack)
                     continue;
                 ++matched;
                 break;
@@ -470,8 +661,8 @@ TEST_F(Print, NormalPrintIsTheWindowAtOneNinetySixthInchUnscaled) {
         }
         EXPECT_EQ(matched, static_cast<int>(labels.size())) << "labels not where the window has them";
         for (const Word& word : page.words) {
-            EXPECT_LE(word.xMax, cw * 0.75 + 1) << word.text;
-            EXPECT_GE(word.yMin, h - ch * 0.75 - 1) << word.text;
+            EXPECT_LE(word.xMax, cw * 0.75 + dx + 1 + slack) << word.text;
+            EXPECT_GE(word.yMin, h - ch * 0.75 - dy - 1 - slack) << word.text;
         }
     }
 }
@@ -575,12 +766,7 @@ TEST_F(Print, UnreachableSpoolerIsNamedAsTheCause) {
         if (c.stop) kill(cupsd, SIGSTOP);
         Program program(c.env);
         program.SendAndState(ToPlot);
-        for (const char* item : {"menu 10", "menu 11"}) {
-            PrintOutcome print = PrintFromMenu(program, item);
-            EXPECT_EQ(print.box, Said(c.said)) << item;
-            // The whole print, lookups and all, is bounded by one deadline.
-            EXPECT_LT(print.seconds, 5.0) << item;
-        }
+        EachPrintEndsInTimeSaying(program, Said(c.said));
         program.Finish();
         if (c.stop) kill(cupsd, SIGCONT);
         EXPECT_EQ(program.ExitCode(), 0);
@@ -628,31 +814,6 @@ TEST_F(Print, PrintServiceLibraryThatCannotBeLoadedIsNamed) {
     EXPECT_TRUE(JobCounts().empty());
 }
 
-// The sheet's printable area as the queue states it (its default media's size less its margins),
-// in points from the top left.
-struct Area {
-    double left = 0, top = 0, right = 0, bottom = 0;
-};
-Area PrintableArea(const std::string& queue) {
-    std::string out = Ipptool(queue,
-                              "{\n OPERATION Get-Printer-Attributes\n GROUP operation-attributes-tag\n"
-                              " ATTR charset attributes-charset utf-8\n"
-                              " ATTR naturalLanguage attributes-natural-language en\n"
-                              " ATTR uri printer-uri $uri\n"
-                              " ATTR keyword requested-attributes media-col-default\n"
-                              " DISPLAY media-col-default\n}\n");
-    auto number = [&](const char* name) {
-        std::smatch m;
-        return std::regex_search(out, m, std::regex(std::string(name) + "=(\\d+)"))
-                   ? std::stod(m[1]) / 2540 * 72
-                   : -1;
-    };
-    double w = number("x-dimension"), h = number("y-dimension");
-    EXPECT_GT(w, 0) << out;
-    return {number("media-left-margin"), number("media-top-margin"), w - number("media-right-margin"),
-            h - number("media-bottom-margin")};
-}
-
 // Every text of a recorded pass, split into words as pdftotext splits them.
 std::multiset<std::string> RecordedWords(const std::string& file) {
     std::string json = Slurp(file);
@@ -664,6 +825,21 @@ std::multiset<std::string> RecordedWords(const std::string& file) {
         while (split >> w) words.insert(w);
     }
     return words;
+}
+
+// The page's words, each checked to lie inside the area (from the top left) but for the little that a
+// word's box (the font's) reaches beyond its glyphs' ink, which is what the platform measures.
+std::multiset<std::string> WordsInside(const Page& page, const Area& area) {
+    std::multiset<std::string> printed;
+    const double slack = 1.5;
+    for (const Word& word : page.words) {
+        printed.insert(word.text);
+        EXPECT_GE(word.xMin, area.left - slack) << word.text;
+        EXPECT_GE(word.yMin, area.top - slack) << word.text;
+        EXPECT_LE(word.xMax, area.right + slack) << word.text;
+        EXPECT_LE(word.yMax, area.bottom + slack) << word.text;
+    }
+    return printed;
 }
 
 const Word* Find(const Page& page, const std::string& text) {
@@ -687,22 +863,14 @@ TEST_F(Print, PrintsFromAFullHdWindowFitThePaper) {
         EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{"QUEUE1", 1}}));
         Page page = ReadPdf(CupsDir() + "/out/QUEUE1.pdf");
         Area area = PrintableArea("QUEUE1");
-        std::multiset<std::string> printed;
         for (const Word& word : page.words) {
-            printed.insert(word.text);
             EXPECT_GE(word.xMin, 0) << word.text;
             EXPECT_GE(word.yMin, 0) << word.text;
             EXPECT_LE(word.xMax, page.width) << word.text;
             EXPECT_LE(word.yMax, page.height) << word.text;
-            // Inside the printable area too, but for the little that a word's box (the font's) reaches
-            // beyond its glyphs' ink, which is what the platform measures.
-            const double slack = 1.5;
-            EXPECT_GE(word.xMin, area.left - slack) << word.text;
-            EXPECT_GE(word.yMin, area.top - slack) << word.text;
-            EXPECT_LE(word.xMax, area.right + slack) << word.text;
-            EXPECT_LE(word.yMax, area.bottom + slack) << word.text;
         }
-        EXPECT_EQ(printed, RecordedWords(record)) << "every word of the drawing pass is printed";
+        EXPECT_EQ(WordsInside(page, area), RecordedWords(record))
+            << "every word of the drawing pass is printed";
         if (large) continue;
         // The normal layout's texts start where the window has them, times one factor: "0" at (1452, 1212),
         // "5" at (1192, 6891), the wavelength title at (4000, 800) in plot units.
@@ -720,20 +888,73 @@ TEST_F(Print, PrintsFromAFullHdWindowFitThePaper) {
     }
 }
 
+// Every print, normal or large, from a window of any size, lies inside the printable area and an eighth of an
+// inch inside the sheet, even on a borderless page size whose printable area is the whole sheet: every
+// word (pdftotext) and the whole drawing (Ghostscript's bounding box), all of the drawing pass's words
+// printed. A drawing too large for the area is shrunk no more than it must be: it reaches the area's edge.
+TEST_F(Print, EveryPrintLiesInsideThePrintableAreaAndAnEighthInchInsideTheSheet) {
+    const struct { int width, height; } windows[] = {{1920, 1080}, {640, 400}, {300, 200}};
+    for (const char* queue : {"BORDERLESS", "QUEUE1"}) {
+        const Area stated = PrintableArea(queue);
+        for (const auto& [cw, ch] : windows) {
+            for (bool large : {false, true}) {
+                SCOPED_TRACE(std::string(queue) + " " + std::to_string(cw) + "x" + std::to_string(ch) +
+                             (large ? " large" : " normal"));
+                ForgetJobs();
+                std::string record = CupsDir() + "/inside.json";
+                Program program(
+                    {{"VELTRA_PROFILE", WriteProfile("Office", std::string("LPT1;CUPS;") + queue + ";;")}});
+                program.SendAndState(ToPlot + "resize " + std::to_string(cw) + " " + std::to_string(ch) +
+                                     "\n" + (large ? "menu 11\nplot-large " : "menu 10\nplot ") + record +
+                                     "\n");
+                program.Finish();
+                EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{queue, 1}}));
+                const std::string pdf = CupsDir() + "/out/" + queue + ".pdf";
+                const Page page = ReadPdf(pdf);
+                // The area from the top left, as pdftotext measures.
+                const Area area{std::max(stated.left, LeastMargin), std::max(stated.top, LeastMargin),
+                                std::min(stated.right, page.width - LeastMargin),
+                                std::min(stated.bottom, page.height - LeastMargin)};
+                EXPECT_EQ(WordsInside(page, area), RecordedWords(record))
+                    << "every word of the drawing pass is printed";
+                const Ink ink = InkOf(pdf);
+                EXPECT_GE(ink.left, area.left - 0.1);
+                EXPECT_LE(ink.right, area.right + 0.1);
+                EXPECT_GE(ink.bottom, page.height - area.bottom - 0.1);
+                EXPECT_LE(ink.top, page.height - area.top + 0.1);
+                if (cw == 1920 && large) {
+                    const double nearest = std::min({ink.left - area.left, area.right - ink.right,
+                                                     ink.bottom - (page.height - area.bottom),
+                                                     (page.height - area.top) - ink.top});
+                    EXPECT_LT(nearest, 1.5) << "shrunk more than it must be";
+                }
+            }
+        }
+    }
+}
+
 // The stalling spooler: stall-proxy.py on a socket of its own in front of a CUPS server's socket.
-class Proxy {
+// A Python fixture of this folder (a server on a unix socket), run beside the test from the moment it says
+// on its standard output that it listens; stopped when it goes.
+class Fixture {
   public:
-    Proxy(const std::string& target, const std::vector<std::string>& options) {
-        fs::remove(log_);
-        std::vector<std::string> args = {
-            "/usr/bin/python3", VELTRA_STALL_PROXY, "--listen", socket_, "--to", target, "--log", log_};
+    Fixture(const char* script, const std::vector<std::string>& options) {
+        std::vector<std::string> args = {"/usr/bin/python3", script};
         args.insert(args.end(), options.begin(), options.end());
         child_.emplace(args, support::Env{});
-        // It says so on its standard output once it listens.
         std::string ready =
             child_->ReadUntil([](const std::string&) { return true; }, std::chrono::seconds(10));
-        EXPECT_FALSE(ready.empty()) << "the proxy did not start";
+        EXPECT_FALSE(ready.empty()) << script << " did not start";
     }
+
+  private:
+    std::optional<support::Child> child_;
+};
+
+class Proxy {
+  public:
+    Proxy(const std::string& target, const std::vector<std::string>& options)
+        : fixture_(VELTRA_STALL_PROXY, Options(target, options)) {}
     Proxy(const Proxy&) = delete;
     Proxy& operator=(const Proxy&) = delete;
 
@@ -747,8 +968,14 @@ class Proxy {
     }
 
   private:
+    std::vector<std::string> Options(const std::string& target, std::vector<std::string> options) const {
+        fs::remove(log_);
+        options.insert(options.begin(), {"--listen", socket_, "--to", target, "--log", log_});
+        return options;
+    }
+
     std::string socket_ = CupsDir() + "/proxy.sock", log_ = CupsDir() + "/proxy.log";
-    std::optional<support::Child> child_;  // stopped when the proxy goes
+    Fixture fixture_;
 };
 
 // One print from the plot through the proxy, in a program of its own: the whole print, every exchange
@@ -884,11 +1111,7 @@ TEST_F(Print, ServerAskingForAPasswordNeverHoldsThePrint) {
         Program program({{"CUPS_SERVER", proxy.Socket()}}, std::chrono::seconds(30),
                         {"/usr/bin/python3", VELTRA_WITH_TERMINAL});
         program.SendAndState(ToPlot);
-        for (const char* item : {"menu 10", "menu 11"}) {
-            PrintOutcome print = PrintFromMenu(program, item);
-            EXPECT_EQ(print.box, Said("The print service asks for a user name and password.")) << item;
-            EXPECT_LT(print.seconds, 5.0) << item;
-        }
+        EachPrintEndsInTimeSaying(program, Said("The print service asks for a user name and password."));
         program.Finish();
         EXPECT_FALSE(program.TimedOut()) << program.Errors().substr(0, 2000);
         EXPECT_EQ(program.ExitCode(), 0);
@@ -961,6 +1184,78 @@ TEST_F(Print, SpoolerKilledMidPrint) {
         EXPECT_FALSE(fs::exists(dir + "/out/QUEUE1.pdf") && fs::file_size(dir + "/out/QUEUE1.pdf") > 0);
     }
     std::system((std::string(VELTRA_CUPSD_SH) + " stop " + dir + " >/dev/null 2>&1").c_str());
+}
+
+// A printer that states any default media (ipp-printer.py, the print server of that one printer): a paper
+// size that makes no sense, from 0.01 mm to 2^31 - 1 hundredths of a millimetre, gives way to the size of
+// the printer's media name or to A4, and margins that do not fit the page are dropped, each said on
+// stderr; a paper that makes sense is used as stated. Every print is made, and on a page of a usable size.
+TEST_F(Print, PaperThatMakesNoSenseIsNotUsed) {
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    const std::pair<double, double> a4{21000, 29700}, letter{21590, 27940};
+    const struct {
+        const char* what;
+        int x, y;
+        std::vector<int> margins;
+        const char* media;
+        std::pair<double, double> page;  // 1/100 mm
+        bool said;
+    } cases[] = {
+        {"2^31 - 1 square, margins below zero", most, most, {least, least, least, least}, "", a4, true},
+        {"0.01 mm wide", 1, 29700, {0, 0, 0, 0}, "", a4, true},
+        {"0.01 mm square", 1, 1, {0, 0, 0, 0}, "", a4, true},
+        {"below zero", -21000, -29700, {0, 0, 0, 0}, "", a4, true},
+        {"no sense, but a media name that has", most, 1, {0, 0, 0, 0}, "na_letter_8.5x11in", letter, true},
+        {"a media name of no sense either", 1, 1, {0, 0, 0, 0}, "na_huge_9000x9000in", letter, true},
+        {"margins below zero", 14800, 21000, {-1, 0, 0, 0}, "", {14800, 21000}, true},
+        {"margins wider than the page", 14800, 21000, {8000, 8000, 0, 0}, "", {14800, 21000}, true},
+        {"a paper that makes sense", 14800, 21000, {500, 500, 1000, 1000}, "", {14800, 21000}, false},
+    };
+    const std::string socket = CupsDir() + "/hostile.sock", out = CupsDir() + "/hostile.pdf";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(out);
+        std::vector<std::string> options = {
+            "--listen",          socket,     "--out", out, "--size", std::to_string(c.x),
+            std::to_string(c.y), "--margins"};
+        for (int m : c.margins) options.push_back(std::to_string(m));
+        if (*c.media) options.insert(options.end(), {"--media", c.media});
+        Fixture printer(VELTRA_IPP_PRINTER, options);
+        Program program({{"CUPS_SERVER", socket}, {"LC_ALL", "C"}});
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, "none");
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+        const bool said = program.Errors().find("veltra: the printer HOSTILE reports ") != std::string::npos;
+        EXPECT_EQ(said, c.said) << program.Errors();
+        Page page = ReadPdf(out);
+        EXPECT_NEAR(page.width, c.page.first / 2540 * 72, 0.5);
+        EXPECT_NEAR(page.height, c.page.second / 2540 * 72, 0.5);
+        EXPECT_FALSE(page.words.empty()) << "the plot has its text";
+    }
+}
+
+// The print server is named by a host whose name server never answers (silent-dns.py, in a network of its
+// own): the lookup is bounded by the print's deadline like every other exchange, with glibc's default
+// resolver (10 s a lookup) and a slow one (minutes), and the box names the cause.
+TEST_F(Print, NameServerThatNeverAnswersHoldsThePrintNoLongerThanItsDeadline) {
+    if (geteuid() != 0) GTEST_SKIP() << "a network namespace of the test's own needs root";
+    const std::vector<std::string> resolvers[] = {{}, {"--timeout", "30", "--attempts", "5"}};
+    for (const auto& resolver : resolvers) {
+        for (const std::string& profile : {std::string(), WriteProfile("Office", "LPT1;CUPS;QUEUE1;;")}) {
+            SCOPED_TRACE((resolver.empty() ? std::string("glibc's defaults") : "a slow resolver") +
+                         (profile.empty() ? ", profile from CUPS" : ", profile file"));
+            std::vector<std::string> runner = {"/usr/bin/python3", VELTRA_SILENT_DNS};
+            runner.insert(runner.end(), resolver.begin(), resolver.end());
+            Program program({{"CUPS_SERVER", "print.example.test"}, {"VELTRA_PROFILE", profile}},
+                            std::chrono::seconds(60), runner);
+            program.SendAndState(ToPlot);
+            EachPrintEndsInTimeSaying(program, Said("The print service does not answer."));
+            program.Finish();
+            EXPECT_FALSE(program.TimedOut()) << program.Errors().substr(0, 2000);
+            EXPECT_EQ(program.ExitCode(), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -126,12 +126,13 @@ for _ in $(seq 1 100); do
 done
 lpstat -r | grep -q "is running" || { echo "cupsd.sh: cupsd did not start" >&2; cat "$dir/log/"* >&2; exit 1; }
 
-# The queues the tests name; QUEUE1 is the default.
-for q in QUEUE1 QUEUE2 LETTERQ; do
+# The queues the tests name; QUEUE1 is the default. BORDERLESS prints to the sheet's very edge.
+for q in QUEUE1 QUEUE2 LETTERQ BORDERLESS; do
     lpadmin -p "$q" -E -v "file:$dir/out/$q.pdf" -P "$ppd"
 done
 lpadmin -p QUEUE1 -o PageSize=A4
 lpadmin -p QUEUE2 -o PageSize=A4
 lpadmin -p LETTERQ -o PageSize=Letter
+lpadmin -p BORDERLESS -o PageSize=A4.Fullbleed
 lpadmin -d QUEUE1
 echo "cupsd.sh: cupsd $(cat "$dir/cupsd.pid") on $sock and port $port"

@@ -242,7 +242,11 @@ def main():
     p.add_argument("--command", default="")
     p.add_argument("--answer", default="close")
     p.add_argument("--log", default=os.devnull)
-    args = p.parse_args()
+    run_server(p.parse_args(), serve)
+
+
+def run_server(args, serve):
+    """Listens on the unix socket args.listen, says "ready", and serves each connection on a thread of its own."""
     if os.path.exists(args.listen):
         os.unlink(args.listen)
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)

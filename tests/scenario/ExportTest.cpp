@@ -233,7 +233,7 @@ TEST(Export, AWriteThatFillsTheDiskLeavesNothing) {
     if (!disk.Mounted()) GTEST_SKIP() << "a 64 KiB tmpfs cannot be mounted here (mounting needs root)";
     auto run = Export({"--export", dir.Path("small/p.png"), "--size", "4000x3000"}, "5000 300\n\n");
     EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(run.err, "veltra: cannot write " + dir.Path("small/p.png") + ": No space left on device.\n");
+    EXPECT_EQ(run.err, "veltra: cannot write '" + dir.Path("small/p.png") + "': No space left on device.\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path("small")));
     // The same disk takes a small file whole.
     auto small = Export({"--export", dir.Path("small/p.png"), "--size", "100x80"}, "5000 300\n\n");

@@ -38,7 +38,15 @@ void SavePlotAs(HWND client) {
     dialog.papszITypeList = FileTypes;
     dialog.pszIType = FileTypes[0];
     std::strcpy(dialog.szFullFile, SuggestedName);
-    if (!WinFileDlg(HWND_DESKTOP, client, &dialog) || dialog.lReturn != DID_OK) return;
+    if (!WinFileDlg(HWND_DESKTOP, client, &dialog)) return;
+    if (dialog.lReturn != DID_OK) {
+        if (dialog.lSRC == FDS_ERR_PATH_TOO_LONG)
+            Say(client,
+                "The name chosen is too long: a file's full name holds at most " +
+                    std::to_string(CCHMAXPATH - 1) + " bytes. The plot was not saved.",
+                MB_OK | MB_WARNING);
+        return;
+    }
     std::string name = dialog.szFullFile;
     const char* type = PlotFileType(name);
     if (!type) {

@@ -15,21 +15,44 @@ namespace {
 // A link's target may itself be a link: as the kernel does, at most 40 of them.
 constexpr int MaxLinks = 40;
 
-// The path a write to path reaches: its last part's links followed, the file need not exist. The folders
-// on the way stay as they are named (a rename in the folder reaches the same file).
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The path a write to path reaches: its last part's links followed to a regular file or to a name not
+// there yet (as writing through the link would make it). A link to anything else (a device, a FIFO, a
+// folder) is not followed: the name itself is replaced, as before. The folders on the way stay as they
+// are named (a rename in the folder reaches the same file). As the kernel's protected_symlinks does, a
+// link in a sticky folder that others may write is followed only when it is the process's own or the
+// folder owner's: another user's link there must not aim the write.
 bool FollowLinks(std::string& path, int& error) {
+    std::string at = path;
     for (int i = 0; i <= MaxLinks; ++i) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (::lstat(at.c_str(), &st) != 0) {
+            path = at;  // not there yet: made where the links lead
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (S_ISREG(st.st_mode)) path = at;
+            return true;
+        }
+        struct stat folder {};
+        if (::stat(FolderOf(at).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+            (folder.st_mode & S_IWOTH) && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid) {
+            error = EACCES;
+            return false;
+        }
         char link[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), link, sizeof link);
-        if (n < 0 || n >= static_cast<ssize_t>(sizeof link)) {
-            error = n < 0 ? errno : ENAMETOOLONG;
+        const ssize_t n = ::readlink(at.c_str(), link, sizeof link);
+        if (n <= 0 || n >= static_cast<ssize_t>(sizeof link)) {
+            error = n < 0 ? errno : n == 0 ? ENOENT : ENAMETOOLONG;
             return false;
         }
         const std::string target(link, static_cast<std::size_t>(n));
-        const std::size_t slash = path.rfind('/');
-        path = target[0] == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+        const std::size_t slash = at.rfind('/');
+        at = target[0] == '/' || slash == std::string::npos ? target : at.substr(0, slash + 1) + target;
     }
     error = ELOOP;
     return false;
@@ -94,7 +117,7 @@ bool FileReplacement::Begin(const std::string& target) {
         return false;
     }
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = FolderOf(path);
     name_ = slash == std::string::npos ? path : path.substr(slash + 1);
     // Read access lets the folder be synced after the rename; a folder that may only be searched still
     // takes the file.
@@ -105,7 +128,8 @@ bool FileReplacement::Begin(const std::string& target) {
         return false;
     }
     struct stat old {};
-    const bool exists = ::fstatat(folder_, name_.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
+    const bool exists =
+        ::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     // A new file is made with every permission the process's umask (or the folder's default ACL) leaves:
     // the kernel applies it as the file is made, so nothing process-wide is read or changed, and another
     // thread making a file meanwhile is not disturbed. An old file's mode is copied instead.
@@ -120,7 +144,7 @@ bool FileReplacement::Begin(const std::string& target) {
         scratch_.clear();
         // A folder that takes no new file: the file itself, where it may be written, is written in place.
         if (exists && error == EACCES) {
-            fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC);
+            fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
             if (fd_ >= 0) {
                 inPlace_ = true;
                 return true;

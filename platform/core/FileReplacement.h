@@ -2,7 +2,8 @@
 // Files written whole. Two kinds, one way of writing:
 // - a replacement: new contents for a file that may exist. They go to a file of their own beside it,
 //   which takes the old file's mode (and owner and group, where the process may set them), is synced and
-//   then renamed over it; a symbolic link is followed, so its target gets the contents and the link stays.
+//   then renamed over it; a symbolic link to a file is followed, so its target gets the contents and the
+//   link stays (a link to anything else is replaced itself, and one that others planted in /tmp is refused).
 //   Where the folder takes no new file but the file itself may be written, the contents are written in
 //   place instead, and a failure then may leave the old file cut short: MayBeCut() tells.
 // - a private file: a temporary file of the process's own (owner only), removed when it goes.

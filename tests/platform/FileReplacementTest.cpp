@@ -156,6 +156,35 @@ TEST(FileReplacement, TheOldFileKeepsItsModeOwnerAndLinks) {
     EXPECT_EQ(Slurp(dir.Path("theirs.pdf")), "new");
 }
 
+// A link is followed only where writing through it would reach a file: a link to a device or FIFO is
+// itself replaced (the device untouched), and another user's link in a sticky folder anyone may write
+// (/tmp) is not followed, as the kernel's protected_symlinks would not.
+TEST(FileReplacement, LinksAreFollowedOnlyToFiles) {
+    ScratchDir dir("replacement");
+    ::symlink("/dev/null", dir.Path("null.pdf").c_str());
+    ::mkfifo(dir.Path("fifo").c_str(), 0644);
+    ::symlink("fifo", dir.Path("fifo.svg").c_str());
+    for (const char* name : {"null.pdf", "fifo.svg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReplaceFile(dir.Path(name), "new").error, 0);
+        EXPECT_FALSE(std::filesystem::is_symlink(dir.Path(name)));
+        EXPECT_EQ(Slurp(dir.Path(name)), "new");
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.Path("fifo")));
+
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "a link of another user's needs root to make";
+    ScratchDir shared("replacement");
+    ::chmod(shared.Path().c_str(), 01777);
+    Put(shared.Path("mine.pdf"), "old", 0644);
+    ::symlink(shared.Path("mine.pdf").c_str(), shared.Path("planted.pdf").c_str());
+    ASSERT_EQ(::lchown(shared.Path("planted.pdf").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    EXPECT_EQ(ReplaceFile(shared.Path("planted.pdf"), "new").error, EACCES);
+    EXPECT_EQ(Slurp(shared.Path("mine.pdf")), "old");
+    EXPECT_TRUE(std::filesystem::is_symlink(shared.Path("planted.pdf")));
+}
+
 // Runs body as the user nobody in a child process and returns its exit code, or -1 when the process cannot
 // become nobody (it is not root).
 int AsNobody(const std::function<int()>& body) {

@@ -142,8 +142,9 @@ bool FileReplacement::Begin(const std::string& target) {
     if (fd_ < 0) {
         error = errno;
         scratch_.clear();
-        // A folder that takes no new file: the file itself, where it may be written, is written in place.
-        if (exists && error == EACCES) {
+        // A folder that takes no new file (not the user's to write, or made immutable): the file itself,
+        // where it may be written, is written in place.
+        if (exists && (error == EACCES || error == EPERM)) {
             fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
             if (fd_ >= 0) {
                 inPlace_ = true;

@@ -23,6 +23,7 @@
 
 #include "core/FileReplacement.h"
 #include "tests/support/Files.h"
+#include "tests/support/Process.h"
 
 namespace {
 
@@ -242,6 +243,17 @@ TEST(FileReplacement, AFileInAFolderThatTakesNoNewFilesIsWrittenInPlace) {
               0);
     EXPECT_EQ(Slurp(target), "longe");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"theirs.pdf"});
+
+    // A folder made immutable takes no new file even from root; its files may still be written.
+    ScratchDir frozen("replacement");
+    Put(frozen.Path("plot.svg"), "old", 0644);
+    if (!support::Run({"chattr", "+i", frozen.Path()}).Ok())
+        GTEST_SKIP() << "the file system here has no immutable folders";
+    const auto replaced = ReplaceFile(frozen.Path("plot.svg"), "new");
+    support::Run({"chattr", "-i", frozen.Path()});
+    EXPECT_EQ(replaced.error, 0);
+    EXPECT_EQ(Slurp(frozen.Path("plot.svg")), "new");
+    EXPECT_EQ(frozen.Names(), std::vector<std::string>{"plot.svg"});
 }
 
 TEST(FileReplacement, WhatIsNotFinishedLeavesNothingAndTheFirstFailureIsTold) {

@@ -38,12 +38,11 @@ const Option Options[] = {
 };
 
 void Refuse(CommandLine& line, const std::string& what);
-std::string Shown(const std::string& argument);
 
 void Export(CommandLine& line, const std::string& file) {
     if (file.empty()) return Refuse(line, "option '--export' needs a file name");
     if (!PlotFileType(file))
-        return Refuse(line, "the export file '" + Shown(file) + "' must end in .pdf, .svg or .png");
+        return Refuse(line, "the export file " + Quoted(file) + " must end in .pdf, .svg or .png");
     line.ExportFile = file;
 }
 
@@ -62,7 +61,7 @@ void Size(CommandLine& line, const std::string& size) {
     };
     int w = 0, h = 0;
     if (x == std::string::npos || !side(size.substr(0, x), w) || !side(size.substr(x + 1), h))
-        return Refuse(line, "the size '" + Shown(size) + "' is not WIDTHxHEIGHT with each from 1 to 16384");
+        return Refuse(line, "the size " + Quoted(size) + " is not WIDTHxHEIGHT with each from 1 to 16384");
     line.ExportWidth = w;
     line.ExportHeight = h;
     line.SizeGiven = true;
@@ -96,21 +95,6 @@ void Version(CommandLine& line, const std::string&) {
     Finish(line, 0);
 }
 
-// The argument as it may be shown on a terminal: control characters escaped.
-std::string Shown(const std::string& argument) {
-    std::string shown;
-    for (unsigned char c : argument) {
-        if (c < 0x20 || c == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            shown += hex;
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    return shown;
-}
-
 void Refuse(CommandLine& line, const std::string& what) {
     line.Error = "veltra: " + what + " (veltra --help lists the options)\n";
     Finish(line, 2);
@@ -123,6 +107,20 @@ const Option* Find(const std::string& name, char shortName) {
 }
 
 }  // namespace
+
+std::string Quoted(const std::string& argument) {
+    std::string shown = "'";
+    for (unsigned char c : argument) {
+        if (c < 0x20 || c == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            shown += hex;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown + "'";
+}
 
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
     CommandLine line;
@@ -141,13 +139,13 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         } else if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
             option = Find({}, arg[1]);
         } else {
-            Refuse(line, arg.empty() || arg[0] != '-' ? "unexpected argument '" + Shown(arg) + "'"
-                                                      : "unknown option '" + Shown(arg) + "'");
+            Refuse(line, arg.empty() || arg[0] != '-' ? "unexpected argument " + Quoted(arg)
+                                                      : "unknown option " + Quoted(arg));
             break;
         }
         if (!option) {
             const std::string name = hasValue ? arg.substr(0, arg.find('=')) : arg;
-            Refuse(line, "unknown option '" + Shown(name) + "'");
+            Refuse(line, "unknown option " + Quoted(name));
         } else if (option->Value && !hasValue) {
             if (i + 1 >= argc) {
                 Refuse(line, "option '--" + std::string(option->Name) + "' needs " + option->Value);

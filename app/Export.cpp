@@ -29,27 +29,52 @@ constexpr std::size_t MaxLine = 255;
     DosExit(EXIT_PROCESS, 2);
 }
 
+// The bytes of a UTF-8 sequence that begins with b, as the code page translation reads them: the
+// lengths that lead bytes state, 1 for any other byte.
+std::size_t SequenceLength(unsigned char b) {
+    return b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+}
+
 // The next line of standard input in code page 437, as typing it would have given it: characters
-// without a code page 437 form and control characters left out, at most the editor's 255; false at
-// the end of the input.
+// without a code page 437 form and control characters left out, at most the editor's 255, and nothing
+// after a zero byte; false at the end of the input. Whatever the line's length, only what the line can
+// hold is kept: the input is translated a few thousand bytes at a time, at whole characters (the
+// translation reads each on its own), and once the line is full the rest is passed over.
 bool ReadInputLine(String255& line) {
-    char* raw = nullptr;
-    std::size_t size = 0;
-    ssize_t n = ::getline(&raw, &size, stdin);
-    if (n < 0) {
-        std::free(raw);
-        return false;
+    constexpr std::size_t Batch = 4096;
+    std::string typed, batch, sequence;
+    bool taking = true, any = false;
+    auto translate = [&] {
+        std::string cp437(batch.size() + 1, '\0');
+        if (!batch.empty() && WinCpTranslateString(AnchorBlock, CP_UTF8, batch.c_str(), CP_437,
+                                                   static_cast<ULONG>(cp437.size()), cp437.data()))
+            for (const char* c = cp437.c_str(); *c && typed.size() < MaxLine; ++c)
+                if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7F) typed.push_back(*c);
+        batch.clear();
+        if (typed.size() == MaxLine) taking = false;
+    };
+    // The line ends here: a character cut short by its end is read as the translation reads it.
+    auto finish = [&] {
+        batch += sequence;
+        sequence.clear();
+        translate();
+        taking = false;
+    };
+    for (int c; (c = std::getc(stdin)) != EOF;) {
+        any = true;
+        if (taking && c == '\0') finish();
+        if (taking) {
+            sequence.push_back(static_cast<char>(c));
+            if (sequence.size() == SequenceLength(static_cast<unsigned char>(sequence[0]))) {
+                batch += sequence;
+                sequence.clear();
+                if (batch.size() >= Batch) translate();
+            }
+        }
+        if (c == '\n') break;
     }
-    std::string utf8(raw, static_cast<std::size_t>(n));
-    std::free(raw);
-    utf8 = utf8.substr(0, utf8.find('\0'));
-    std::string cp437(utf8.size() + 1, '\0');
-    if (!WinCpTranslateString(AnchorBlock, CP_UTF8, utf8.c_str(), CP_437, static_cast<ULONG>(cp437.size()),
-                              cp437.data()))
-        cp437.clear();
-    std::string typed;
-    for (const char* c = cp437.c_str(); *c && typed.size() < MaxLine; ++c)
-        if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7F) typed.push_back(*c);
+    if (!any) return false;
+    if (taking) finish();
     line = typed;
     return true;
 }
@@ -71,7 +96,7 @@ void ExportMain() {
     AnchorBlock = WinInitialize(0);
     InitFloatingPoint();
     const char* type = PlotFileType(ExportFile);
-    if (!type) Refuse("the file's name must end in .pdf, .svg or .png: " + ExportFile);
+    if (!type) Refuse("the file's name must end in .pdf, .svg or .png: " + Quoted(ExportFile));
 
     CycleStart();
     String255 line;
@@ -104,7 +129,7 @@ void ExportMain() {
     Printing = LargePrint = false;
     if (!written) {
         const std::string cause = WriteFailureCause();
-        Refuse("cannot write " + ExportFile + (cause.empty() ? "" : ": " + cause));
+        Refuse("cannot write " + Quoted(ExportFile) + (cause.empty() ? "" : ": " + cause));
     }
     DosExit(EXIT_PROCESS, 0);
 }

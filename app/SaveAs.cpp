@@ -65,7 +65,15 @@ void SavePlotAs(HWND client) {
         suggested = (folder == "/" ? folder : folder + "/") + suggested;
     if (suggested.size() >= sizeof dialog.szFullFile) suggested = std::string(SuggestedName) + ".pdf";
     std::strcpy(dialog.szFullFile, suggested.c_str());
-    if (!WinFileDlg(HWND_DESKTOP, client, &dialog) || dialog.lReturn != DID_OK) return;
+    if (!WinFileDlg(HWND_DESKTOP, client, &dialog)) return;
+    if (dialog.lReturn != DID_OK) {
+        if (dialog.lSRC == FDS_ERR_PATH_TOO_LONG)
+            Say(client,
+                "The name chosen is too long: a file's full name holds at most " +
+                    std::to_string(CCHMAXPATH - 1) + " bytes. The plot was not saved.",
+                MB_OK | MB_WARNING);
+        return;
+    }
     std::string name = dialog.szFullFile;
     const char* type = PlotFileType(name);
     if (!type) {

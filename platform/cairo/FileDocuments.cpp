@@ -9,10 +9,11 @@
 #include <string>
 
 #include "cairo/CairoDevice.h"
+#include "cairo/FileStream.h"
 #include "cairo/PngFile.h"
 #include "cairo/RecordedPage.h"
-#include "cairo/TemporaryFile.h"
 #include "core/Errors.h"
+#include "core/FileReplacement.h"
 #include "pm/dev.h"
 #include "pm/gpi.h"
 
@@ -30,7 +31,7 @@ constexpr double SheetMargin = 24;
 
 struct FileDocuments::Open {
     FileDocument document;
-    TemporaryFile file;
+    FileReplacement file;
     cairo_surface_t* sheet = nullptr;  // the file's surface when the device draws into a recording
     double sheetScale = 1;
     std::unique_ptr<CairoDevice> device;
@@ -44,10 +45,12 @@ struct FileDocuments::Open {
 
 namespace {
 
-std::string Folder(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+// Why the file could not be written; and where it was being written in place, that the old one may be cut.
+void NoteWriteFailure(const FileReplacement& file) {
+    std::string words = FileErrorWords(file.Error());
+    if (file.MayBeCut())
+        words += " Its folder takes no new files, so it was being written in place and may now be cut short.";
+    NoteError(PMERR_FILE_WRITE_FAILED, words);
 }
 
 }  // namespace
@@ -58,25 +61,23 @@ FileDocuments::~FileDocuments() = default;
 Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
     auto open = std::make_unique<Open>();
     open->document = document;
-    std::string folder = Folder(document.path);
-    if (!open->file.Make((folder == "/" ? std::string() : folder) + "/.veltra-XXXXXX")) {
-        NoteFileError(PMERR_FILE_WRITE_FAILED, open->file.Error());
+    if (!open->file.Begin(document.path)) {
+        NoteWriteFailure(open->file);
         return nullptr;
     }
-    open->file.TakeUmaskMode();
 
     double w = document.a4 ? A4Width : document.cx, h = document.a4 ? A4Height : document.cy;
     double ratio = pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1;
     cairo_surface_t* surface = nullptr;
     double scale = 1;
     if (document.driver == "PDF") {
-        surface = cairo_pdf_surface_create_for_stream(TemporaryFile::CairoWrite, &open->file,
-                                                      w * PointsPerUnit, h * PointsPerUnit);
+        surface = cairo_pdf_surface_create_for_stream(WriteToFile, &open->file, w * PointsPerUnit,
+                                                      h * PointsPerUnit);
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.title.c_str());
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Veltra");
         scale = PointsPerUnit;
     } else if (document.driver == "SVG") {
-        surface = cairo_svg_surface_create_for_stream(TemporaryFile::CairoWrite, &open->file, w, h);
+        surface = cairo_svg_surface_create_for_stream(WriteToFile, &open->file, w, h);
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     } else if (document.driver == "PNG") {
         int pw = std::clamp(static_cast<int>(std::ceil(w * ratio)), 1, MaxImageSide);
@@ -123,9 +124,9 @@ bool FileDocuments::End(Device* device) {
         cairo_surface_finish(file);
         if (cairo_surface_status(file) != CAIRO_STATUS_SUCCESS) open->file.Fail(EIO);
     }
-    if (!open->file.PutInPlace(open->document.path)) {
-        NoteFileError(PMERR_FILE_WRITE_FAILED, open->file.Error());
-        return false;  // the temporary file goes with the record
+    if (!open->file.Commit()) {
+        NoteWriteFailure(open->file);
+        return false;  // the new contents' own file goes with the record
     }
     return true;
 }

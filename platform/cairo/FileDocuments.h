@@ -1,7 +1,7 @@
 #pragma once
 // Document files drawn through cairo: a PDF or SVG page (vector, text kept as text) or a PNG image,
-// written to a temporary file in the target's folder and renamed over the target once whole, so a
-// failed write leaves nothing behind. No Qt: the windowless export uses it as the window backend does.
+// replacing the target's contents once whole (core/FileReplacement), so a failed write leaves nothing
+// behind. No Qt: the windowless export uses it as the window backend does.
 
 #include <map>
 #include <memory>

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <vector>
 
-#include "cairo/TemporaryFile.h"
 #include "core/Environment.h"
+#include "core/FileReplacement.h"
 
 namespace platform::cairo {
 namespace {
@@ -143,17 +143,15 @@ class Matches {
     }
 
   private:
-    // Written whole under a temporary name and renamed, so a reader never sees half of it.
+    // Replaced whole, so a reader never sees half of it; a cache that cannot be written is only not kept.
     void Write() const {
         if (file_.empty()) return;
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
-        TemporaryFile file;
-        if (!file.Make(file_ + ".XXXXXX")) return;
         std::string text = std::string(Header) + "\n" + stamp_ + "\n";
         for (const auto& [key, kept] : kept_)
             text += key + "\t" + kept.fileStamp + "\t" + kept.pattern + "\n";
-        if (file.Write(text.data(), text.size())) file.PutInPlace(file_);
+        ReplaceFile(file_, text);
     }
 
     std::string stamp_, file_;

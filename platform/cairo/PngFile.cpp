@@ -14,7 +14,7 @@ void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
 }
 
 // One chunk: length, type, data, and the CRC of type and data.
-bool WriteChunk(TemporaryFile& file, const char* type, const unsigned char* data, std::size_t size) {
+bool WriteChunk(FileOutput& file, const char* type, const unsigned char* data, std::size_t size) {
     std::vector<unsigned char> head;
     Put32(head, static_cast<std::uint32_t>(size));
     head.insert(head.end(), type, type + 4);
@@ -28,7 +28,7 @@ bool WriteChunk(TemporaryFile& file, const char* type, const unsigned char* data
 
 }  // namespace
 
-bool WritePng(TemporaryFile& file, cairo_surface_t* image) {
+bool WritePng(FileOutput& file, cairo_surface_t* image) {
     if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(image) != CAIRO_FORMAT_RGB24)
         return false;

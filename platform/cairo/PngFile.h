@@ -5,11 +5,11 @@
 
 #include <cairo.h>
 
-#include "cairo/TemporaryFile.h"
+#include "core/FileReplacement.h"
 
 namespace platform::cairo {
 
 // Writes an RGB24 image surface into the file as an 8-bit RGB PNG; false on any failure.
-bool WritePng(TemporaryFile& file, cairo_surface_t* image);
+bool WritePng(FileOutput& file, cairo_surface_t* image);
 
 }  // namespace platform::cairo

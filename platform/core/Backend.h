@@ -3,6 +3,7 @@
 // core keeps every rule the program relies on and tells the backend what to show; the
 // backend only moves pixels, pages and events, and never reads the core's records.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,8 +120,8 @@ class Backend {
     // The file chooser, opened the same way: the sink hears FileChooserClosed.
     virtual void OpenFileChooser(HWND frame, const FileChooserRequest& request) = 0;
 
-    // The clipboard's text in UTF-8 (empty when it holds none).
-    virtual std::string ClipboardText() = 0;
+    // The clipboard's text in UTF-8, at most its first maxCharacters characters (empty when it holds none).
+    virtual std::string ClipboardText(std::size_t maxCharacters) = 0;
     // Device pixels per pel of the screen: an image file is written at this many pixels a pel.
     virtual double PixelRatio() = 0;
 
@@ -149,7 +150,7 @@ class WindowlessBase : public Backend {
     void SetCursor(HWND, const CursorShape&) override {}
     void ShowTip(HWND, LONG, LONG, const std::string&) override {}
     void HideTip(HWND) override {}
-    std::string ClipboardText() override { return {}; }
+    std::string ClipboardText(std::size_t) override { return {}; }
     double PixelRatio() override { return 1; }
 };
 

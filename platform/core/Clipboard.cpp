@@ -1,6 +1,7 @@
 // The clipboard, read as text: the backend hands its text over, the core keeps its code page 437
 // form while the clipboard is open.
 
+#include <cstddef>
 #include <string>
 
 #include "core/Backend.h"
@@ -9,6 +10,9 @@
 
 namespace platform::core {
 namespace {
+// What a paste can use of the clipboard: a line holds 255 characters; a text of any size costs no more
+// than this many.
+constexpr std::size_t MaxClipboardText = 65536;
 bool clipboardOpen = false;
 std::string clipboardText;
 }  // namespace
@@ -25,7 +29,7 @@ BOOL WinOpenClipbrd(HAB hab) {
 
 PVOID WinQueryClipbrdData(HAB hab, ULONG fmt) {
     if (hab != 1 || !core::clipboardOpen || fmt != CF_TEXT) return nullptr;
-    std::string text = GetBackend().ClipboardText();
+    std::string text = GetBackend().ClipboardText(core::MaxClipboardText);
     // A zero inside would end the text early: it stops there, as a zero-ended text does.
     core::clipboardText = Utf8ToCp437(text.substr(0, text.find('\0')));
     return core::clipboardText.data();

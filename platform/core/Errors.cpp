@@ -26,8 +26,14 @@ void NoteFileError(ULONG code, int error, const std::string& what) {
     const char* why = strerrordesc_np(error);
     std::string words = why ? why : "unknown error";
     if (!what.empty()) return NoteError(code, what + ": " + words + ".");
+    NoteError(code, FileErrorWords(error));
+}
+
+std::string FileErrorWords(int error) {
+    const char* why = strerrordesc_np(error);
+    std::string words = why ? why : "unknown error";
     words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
-    NoteError(code, words + ".");
+    return words + ".";
 }
 
 }  // namespace platform

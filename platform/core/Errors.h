@@ -15,5 +15,7 @@ void NoteError(ULONG code, const std::string& text);
 // are (strerror follows the locale, whose text the message box, in code page 437, could not show):
 // "Words." alone, or after what failed, "What: words.".
 void NoteFileError(ULONG code, int error, const std::string& what = {});
+// The system's words for a file operation's error, as NoteFileError gives them alone: "Words.".
+std::string FileErrorWords(int error);
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "core/Errors.h"
 #include "pm/dev.h"
 
 namespace platform {
@@ -22,7 +24,13 @@ bool ReadForm(const std::string& form, FileDocument& doc) {
         if (i != x && (form[i] < '0' || form[i] > '9')) return false;
     long w = std::strtol(form.substr(0, x).c_str(), nullptr, 10),
          h = std::strtol(form.substr(x + 1).c_str(), nullptr, 10);
-    if (w < 1 || w > MaxSide || h < 1 || h > MaxSide) return false;
+    if (w < 1 || h < 1) return false;
+    if (w > MaxSide || h > MaxSide) {
+        NoteError(PMERR_FILE_WRITE_FAILED, "The plot is " + std::to_string(w) + " by " + std::to_string(h) +
+                                               " pels; a file holds at most " + std::to_string(MaxSide) +
+                                               " pels a side.");
+        return false;
+    }
     doc.cx = static_cast<LONG>(w);
     doc.cy = static_cast<LONG>(h);
     return true;

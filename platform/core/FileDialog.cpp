@@ -50,7 +50,8 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG dlg) {
     core::chosen.clear();
     GetBackend().OpenFileChooser(frame, request);
     core::RunModalLoop(core::chooserOpen);
-    // A name the record cannot hold whole is no answer: a cut one would name another file.
+    // A name the record cannot hold whole is no answer, and says why: a cut one would name another file.
+    dlg->lSRC = FDS_SUCCESSFUL;
     if (core::chooserAccepted && !core::chosen.empty() && core::chosen.size() < CCHMAXPATH) {
         std::memcpy(dlg->szFullFile, core::chosen.c_str(), core::chosen.size() + 1);
         dlg->lReturn = DID_OK;
@@ -59,6 +60,7 @@ HWND WinFileDlg(HWND, HWND owner, PFILEDLG dlg) {
             if (request.filters[i] == core::chosenFilter) dlg->pszIType = dlg->papszITypeList[i];
     } else {
         dlg->lReturn = DID_CANCEL;
+        if (core::chooserAccepted && core::chosen.size() >= CCHMAXPATH) dlg->lSRC = FDS_ERR_PATH_TOO_LONG;
     }
     return frame ? frame : static_cast<HWND>(1);
 }

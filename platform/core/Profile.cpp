@@ -3,9 +3,7 @@
 
 #include "core/Profile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include "core/Backend.h"
 #include "core/Environment.h"
 #include "core/Errors.h"
+#include "core/FileReplacement.h"
 #include "core/SmallFile.h"
 #include "pm/dev.h"
 #include "pm/prf.h"
@@ -46,28 +45,6 @@ bool MakeFolders(const std::string& path) {
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     return true;
-}
-
-// Puts text in place of the file at path, whole or not at all: written under a temporary name in the
-// same folder, flushed to the disk, then renamed over it.
-bool ReplaceFileWith(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool written = ::fchmod(fd, 0666 & ~mask) == 0;
-    for (std::size_t done = 0; written && done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        if (written) done += static_cast<std::size_t>(n);
-    }
-    written = written && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    written = written && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) ::unlink(temporary.c_str());
-    return written;
 }
 
 std::optional<std::string> SpoolerValue(const std::string& app, const std::string& key) {
@@ -173,7 +150,7 @@ bool WriteUserProfileValue(const std::string& app, const std::string& key, const
     else if (errno != ENOENT || !MakeFolders(path))
         return false;
     if (!text) return false;
-    return ReplaceFileWith(path, WithIniValue(*text, app, key, value));
+    return ReplaceFile(path, WithIniValue(*text, app, key, value)).error == 0;
 }
 
 std::optional<std::string> ProfileValue(const std::string& app, const std::string& key) {

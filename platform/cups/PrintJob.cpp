@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cairo/CairoDevice.h"
+#include "cairo/FileStream.h"
 #include "core/Environment.h"
 #include "core/Errors.h"
 #include "cups/IppSession.h"
@@ -21,7 +22,6 @@ namespace {
 
 using cairo::Margins;
 using cairo::PointsPerUnit;
-using cairo::TemporaryFile;
 
 // CUPS sizes are 1/100 mm.
 double PointsFromHundredthsMm(int v) { return v / 2540.0 * 72.0; }
@@ -67,7 +67,7 @@ std::string HttpWords(http_status_t status) {
 std::unique_ptr<PrintJob> PrintJob::Start(const QueueInfo& queue, const std::string& title) {
     std::unique_ptr<PrintJob> job(new PrintJob(queue, title));
     const std::string tmp = Env("TMPDIR");
-    if (!job->file_.Make((tmp.empty() ? "/tmp" : tmp) + "/veltra-XXXXXX.pdf", 4)) {
+    if (!job->file_.Make(tmp.empty() ? "/tmp" : tmp, "veltra-", ".pdf")) {
         NoteFileError(PMERR_SPL_FILE_ERROR, job->file_.Error(), "The print file could not be made");
         return nullptr;
     }
@@ -84,8 +84,7 @@ std::unique_ptr<PrintJob> PrintJob::Start(const QueueInfo& queue, const std::str
 
 bool PrintJob::WriteSheet() {
     double pageW = page_->Width() * PointsPerUnit, pageH = page_->Height() * PointsPerUnit;
-    cairo_surface_t* pdf =
-        cairo_pdf_surface_create_for_stream(TemporaryFile::CairoWrite, &file_, pageW, pageH);
+    cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(cairo::WriteToFile, &file_, pageW, pageH);
     cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, title_.c_str());
     cairo::LayOnto(pdf, 1, *page_, pageW, pageH, PrintableMargins(queue_), cairo::MarginUse::KeptClear);
     cairo_surface_finish(pdf);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cairo/RecordedPage.h"
-#include "cairo/TemporaryFile.h"
 #include "core/Device.h"
+#include "core/FileReplacement.h"
 
 namespace platform::cups {
 
@@ -41,7 +41,7 @@ class PrintJob {
   private:
     PrintJob(const QueueInfo& queue, const std::string& title) : queue_(queue), title_(title) {}
 
-    cairo::TemporaryFile file_;
+    PrivateFile file_;  // the document, the process's own until the spooler has it
     std::unique_ptr<cairo::RecordedPage> page_;
     QueueInfo queue_;
     std::string title_;

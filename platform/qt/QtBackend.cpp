@@ -210,41 +210,53 @@ void QtBackend::OpenFileChooser(HWND frame, const FileChooserRequest& request) {
         if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
         suggested = QDir(documents).filePath(suggested);
     }
-    chooser_ = new QFileDialog(nullptr, FromCp437(request.title));
-    chooser_->setAcceptMode(QFileDialog::AcceptSave);
-    chooser_->setFileMode(QFileDialog::AnyFile);
-    // The program asks before it replaces a file, in a box of its own loop; the chooser's own
-    // question would run a nested loop of Qt's.
-    chooser_->setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
-        chooser_->setOption(QFileDialog::DontUseNativeDialog, true);
+    // One chooser serves every opening: each new one would make its icons anew, and Qt's pixmap cache
+    // keeps a key for each new icon's pixmaps for good (some 2 KB an opening).
+    if (!chooser_) {
+        chooser_ = new QFileDialog(nullptr);
+        chooser_->setAcceptMode(QFileDialog::AcceptSave);
+        chooser_->setFileMode(QFileDialog::AnyFile);
+        // The program asks before it replaces a file, in a box of its own loop; the chooser's own
+        // question would run a nested loop of Qt's.
+        chooser_->setOption(QFileDialog::DontConfirmOverwrite, true);
+        if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+            chooser_->setOption(QFileDialog::DontUseNativeDialog, true);
+        chooser_->setWindowModality(Qt::ApplicationModal);
+        QFileDialog* chooser = chooser_.data();
+        QObject::connect(chooser_, &QDialog::finished, [this, chooser](int result) {
+            if (chooserOwner_) chooserOwner_->requestActivate();
+            QStringList chosen = chooser->selectedFiles();
+            bool accepted = result == QDialog::Accepted && !chosen.isEmpty();
+            ChooserClosed(
+                accepted, accepted ? QFile::encodeName(chosen.front()).toStdString() : std::string(),
+                accepted ? Utf8ToCp437(chooser->selectedNameFilter().toStdString()) : std::string());
+        });
+        QObject::connect(chooser_, &QObject::destroyed, [this] { ChooserClosed(false, {}, {}); });
+    }
+    chooser_->setWindowTitle(FromCp437(request.title));
     QStringList filters;
     for (const std::string& f : request.filters) filters << FromCp437(f);
-    if (!filters.isEmpty()) chooser_->setNameFilters(filters);
+    chooser_->setNameFilters(filters);
     if (!request.initialFilter.empty()) chooser_->selectNameFilter(FromCp437(request.initialFilter));
     chooser_->selectFile(suggested);
-    chooser_->setWindowModality(Qt::ApplicationModal);
-    chooser_->setAttribute(Qt::WA_DeleteOnClose, true);
     if (owner) owner->Own(chooser_);
+    chooserOwner_ = owner;
     chooserOpen_ = true;
-    QPointer<FrameWindow> shown = owner;
-    QFileDialog* chooser = chooser_.data();
-    QObject::connect(chooser_, &QDialog::finished, [this, shown, chooser](int result) {
-        if (shown) shown->requestActivate();
-        QStringList chosen = chooser->selectedFiles();
-        bool accepted = result == QDialog::Accepted && !chosen.isEmpty();
-        ChooserClosed(accepted, accepted ? QFile::encodeName(chosen.front()).toStdString() : std::string(),
-                      accepted ? Utf8ToCp437(chooser->selectedNameFilter().toStdString()) : std::string());
-    });
-    QObject::connect(chooser_, &QObject::destroyed, [this] { ChooserClosed(false, {}, {}); });
     // Shown without a nested loop of Qt's: the core runs the chooser's loop.
     chooser_->show();
     chooser_->activateWindow();
 }
 
-std::string QtBackend::ClipboardText() {
+std::string QtBackend::ClipboardText(std::size_t maxCharacters) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard ? clipboard->text().toStdString() : std::string();
+    if (!clipboard) return {};
+    // Qt gives the clipboard's text only whole (the window system's transfer included); what is kept
+    // and converted of it is its start alone.
+    const QString text = clipboard->text();
+    qsizetype end = 0;
+    for (std::size_t n = 0; n < maxCharacters && end < text.size(); ++n)
+        end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
+    return QStringView(text).left(end).toUtf8().toStdString();
 }
 
 double QtBackend::PixelRatio() {

@@ -35,7 +35,7 @@ class QtBackend final : public Backend {
     void OpenMessageBox(HWND frame, const std::string& text, const std::string& caption,
                         ULONG style) override;
     void OpenFileChooser(HWND frame, const FileChooserRequest& request) override;
-    std::string ClipboardText() override;
+    std::string ClipboardText(std::size_t maxCharacters) override;
     double PixelRatio() override;
     Device* StartFile(const FileDocument& document) override;
     bool EndFile(Device* file) override;
@@ -60,7 +60,8 @@ class QtBackend final : public Backend {
     std::map<HWND, FrameWindow*> frames_;
     QPointer<QMessageBox> box_;
     bool boxOpen_ = false;
-    QPointer<QFileDialog> chooser_;
+    QPointer<QFileDialog> chooser_;  // made on the first opening, kept for the next ones
+    QPointer<FrameWindow> chooserOwner_;
     bool chooserOpen_ = false;
     cairo::FileDocuments files_;
 };

@@ -38,7 +38,9 @@ class ForwardingBackend : public Backend {
     void OpenFileChooser(HWND frame, const FileChooserRequest& request) override {
         inner_->OpenFileChooser(frame, request);
     }
-    std::string ClipboardText() override { return inner_->ClipboardText(); }
+    std::string ClipboardText(std::size_t maxCharacters) override {
+        return inner_->ClipboardText(maxCharacters);
+    }
     double PixelRatio() override { return inner_->PixelRatio(); }
     Device* StartFile(const FileDocument& document) override { return inner_->StartFile(document); }
     bool EndFile(Device* file) override { return inner_->EndFile(file); }

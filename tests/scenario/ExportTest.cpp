@@ -2,11 +2,15 @@
 // the plot in a PDF, SVG or PNG file, with no display at all; every mistake is one line, code 2 and no file.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +203,8 @@ TEST(Export, EveryMistakeIsOneLineCodeTwoAndNoFile) {
         {{"--export", "@/p"}, "5000\n"},
         {{"--export", "@/.pdf"}, "5000\n"},
         {{"--export", "@/missing/p.pdf"}, "5000\n\n"},
+        // A name that would break the line and drive the terminal is shown escaped.
+        {{"--export", "@/missing\n\x1b[2J/p.pdf"}, "5000\n\n"},
         {{"--export", "@/folder.png"}, "5000\n\n"},
         {{"--export", "@/p.png", "--size", "0x10"}, "5000\n"},
         {{"--export", "@/p.png", "--size", "16385x10"}, "5000\n"},
@@ -224,6 +230,8 @@ TEST(Export, EveryMistakeIsOneLineCodeTwoAndNoFile) {
         EXPECT_EQ(run.code, 2);
         EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
         EXPECT_EQ(run.err.rfind("veltra: ", 0), 0u) << run.err;
+        for (std::size_t i = 0; i + 1 < run.err.size(); ++i)
+            EXPECT_FALSE(static_cast<unsigned char>(run.err[i]) < 0x20 || run.err[i] == 0x7F) << i << run.err;
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"folder.png"});
     }
 }
@@ -234,12 +242,141 @@ TEST(Export, AWriteThatFillsTheDiskLeavesNothing) {
     if (!disk.Mounted()) GTEST_SKIP() << "a 64 KiB tmpfs cannot be mounted here (mounting needs root)";
     auto run = Export({"--export", dir.Path("small/p.png"), "--size", "4000x3000"}, "5000 300\n\n");
     EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(run.err, "veltra: cannot write " + dir.Path("small/p.png") + ": No space left on device.\n");
+    EXPECT_EQ(run.err, "veltra: cannot write '" + dir.Path("small/p.png") + "': No space left on device.\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path("small")));
     // The same disk takes a small file whole.
     auto small = Export({"--export", dir.Path("small/p.png"), "--size", "100x80"}, "5000 300\n\n");
     EXPECT_EQ(small.code, 0) << small.err;
     EXPECT_EQ(support::ReadPng(dir.Path("small/p.png")).width, 100);
+}
+
+TEST(Export, TheNameOfAFileThatCannotBeWrittenIsQuoted) {
+    ScratchDir dir("export");
+    const std::string name = dir.Path("missing\n\x1b[2J/p.pdf");
+    auto run = Export({"--export", name}, "5000\n\n");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, "veltra: cannot write '" + dir.Path("missing\\x0A\\x1B[2J/p.pdf") +
+                           "': No such file or directory.\n");
+}
+
+// Runs the export as the user nobody (through setpriv), or says why it cannot.
+std::optional<support::Result> ExportAsNobody(const std::vector<std::string>& args,
+                                              const std::string& input) {
+    if (::geteuid() != 0 || !support::Run({"setpriv", "--version"}).Ok()) return std::nullopt;
+    std::vector<std::string> argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                     ProgramPath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Env env = {{"DISPLAY", std::nullopt},
+                     {"WAYLAND_DISPLAY", std::nullopt},
+                     {"QT_QPA_PLATFORM", std::nullopt},
+                     {"HOME", std::nullopt},
+                     {"XDG_CACHE_HOME", std::nullopt}};
+    return support::Run(argv, env, support::milliseconds(30000), input);
+}
+
+// Writing over an existing file changes its contents alone: its mode, its links and its owner stay,
+// and a file the user may write is written even where its folder takes no new files.
+TEST(Export, ReplacingAFileKeepsItsModeLinksAndOwner) {
+    const std::string input = "5000 300\n\n";
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    {
+        ScratchDir dir("export");
+        std::ofstream(dir.Path("secret.pdf")) << "old";
+        ::chmod(dir.Path("secret.pdf").c_str(), 0600);
+        std::ofstream(dir.Path("real.svg")) << "old";
+        ::chmod(dir.Path("real.svg").c_str(), 0640);
+        ::symlink("real.svg", dir.Path("link.svg").c_str());
+        ASSERT_EQ(Export({"--export", dir.Path("secret.pdf")}, input).code, 0);
+        ASSERT_EQ(Export({"--export", dir.Path("link.svg")}, input).code, 0);
+        EXPECT_EQ(mode(dir.Path("secret.pdf")), 0600u);
+        EXPECT_EQ(support::Slurp(dir.Path("secret.pdf")).substr(0, 5), "%PDF-");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link.svg")));
+        EXPECT_EQ(mode(dir.Path("real.svg")), 0640u);
+        EXPECT_NE(support::Slurp(dir.Path("real.svg")).find("<svg"), std::string::npos);
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.svg", "real.svg", "secret.pdf"}));
+    }
+    // A file of nobody's in a folder of root's that nobody may not write: written in place.
+    ScratchDir dir("export");
+    ::chmod(dir.Path().c_str(), 0755);
+    std::ofstream(dir.Path("theirs.png")) << "old";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ::chown(dir.Path("theirs.png").c_str(), nobody->pw_uid, nobody->pw_gid);
+    struct stat before {};
+    ::stat(dir.Path("theirs.png").c_str(), &before);
+    auto run = ExportAsNobody({"--export", dir.Path("theirs.png"), "--size", "200x100"}, input);
+    if (!run) GTEST_SKIP() << "the export cannot run as nobody here (it needs root and setpriv)";
+    EXPECT_EQ(run->code, 0) << run->err;
+    EXPECT_EQ(support::ReadPng(dir.Path("theirs.png")).width, 200);
+    struct stat after {};
+    ::stat(dir.Path("theirs.png").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, nobody->pw_uid);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"theirs.png"});
+
+    // Written in place on a disk that fills on the way: the line says the file may now be cut short.
+    support::SmallDisk disk(dir.Path("small"));
+    if (!disk.Mounted()) GTEST_SKIP() << "a 64 KiB tmpfs cannot be mounted here (mounting needs root)";
+    ::chmod(dir.Path("small").c_str(), 0755);
+    std::ofstream(dir.Path("small/theirs.png")) << "old";
+    ::chown(dir.Path("small/theirs.png").c_str(), nobody->pw_uid, nobody->pw_gid);
+    auto full = ExportAsNobody({"--export", dir.Path("small/theirs.png"), "--size", "4000x3000"}, input);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->code, 2);
+    EXPECT_EQ(full->err, "veltra: cannot write '" + dir.Path("small/theirs.png") +
+                             "': No space left on device. Its folder takes no new files, so it was being "
+                             "written in place and may now be cut short.\n");
+}
+
+// A full name of the longest legal length (4095 bytes) is written; the name beside it that the new
+// contents are made under is no longer.
+TEST(Export, AFileOfTheLongestLegalNameIsWritten) {
+    ScratchDir dir("export");
+    std::string folder = dir.Path();
+    folder.pop_back();
+    const std::size_t want = 4095 - std::string("/p.pdf").size();
+    while (folder.size() < want) {
+        const std::size_t part = std::min<std::size_t>(200, want - folder.size() - 1);
+        folder.push_back('/');
+        folder.append(part, 'd');
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+    }
+    const std::string name = folder + "/p.pdf";
+    ASSERT_EQ(name.size(), 4095u);
+    auto run = Export({"--export", name}, "5000\n\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(support::Slurp(name).substr(0, 5), "%PDF-");
+}
+
+// A line of any length is read as the line cut to what it can hold: its first 255 characters with a code
+// page 437 form (others and control characters are not counted, as typing them enters nothing).
+TEST(Export, AnOverlongLineIsReadAsTheLineCut) {
+    const std::string spaces(100'000'000, ' '), sevens(10'000'000, '7');
+    std::string euros;
+    for (int i = 0; i < 100'000; ++i) euros += "\u20ac";
+    const struct {
+        std::string what, input, cut;
+    } cases[] = {
+        {"100 MB of one line", "5000 300" + spaces + "\n0.1 3\n",
+         "5000 300" + spaces.substr(0, 247) + "\n0.1 3\n"},
+        {"a megabyte of characters without a form, then the rest",
+         "5000 " + std::string(1'000'000, '\x01') + euros + " 300\n0.1 3\n", "5000  300\n0.1 3\n"},
+        {"an overlong range line", "5000\n0.1 3 " + sevens + "\n",
+         "5000\n0.1 3 " + sevens.substr(0, 249) + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir("export");
+        auto whole = Export({"--export", dir.Path("whole.svg")}, c.input);
+        auto cut = Export({"--export", dir.Path("cut.svg")}, c.cut);
+        EXPECT_EQ(whole.code, cut.code);
+        EXPECT_EQ(whole.out, cut.out);
+        EXPECT_EQ(whole.err, cut.err);
+        EXPECT_EQ(support::Slurp(dir.Path("whole.svg")), support::Slurp(dir.Path("cut.svg")));
+    }
 }
 
 TEST(Export, AKeptFontMatchServesOnlyWhileNothingChanged) {

@@ -44,13 +44,17 @@ TEST(Paste, ARowCopiedFromASpreadsheetGivesOneTemperaturePerCell) {
 }
 
 TEST(Paste, TheLongestLineEndsAsTypingEndsIt) {
-    // Typing the 256th character ends a full line; a paste ends there too and types no more.
-    std::string text(300, '7');
-    auto pasted = scenario::Run("paste " + text + "\n" + CtrlV + "screen\nstate\n");
-    auto typed = scenario::Run("type " + text.substr(0, 256) + "\nscreen\nstate\n");
-    for (int row = 0; row < 25; ++row) EXPECT_EQ(pasted.Row(row), typed.Row(row)) << row;
-    EXPECT_EQ(pasted.Value("EnteredTemps"), typed.Value("EnteredTemps"));
-    EXPECT_EQ(pasted.Value("CursorRow"), typed.Value("CursorRow"));
+    // Typing the 256th character ends a full line; a paste ends there too and types no more, however
+    // long the clipboard's text.
+    for (const std::size_t size : {300, 1'000'000}) {
+        SCOPED_TRACE(size);
+        std::string text(size, '7');
+        auto pasted = scenario::Run("paste " + text + "\n" + CtrlV + "screen\nstate\n");
+        auto typed = scenario::Run("type " + text.substr(0, 256) + "\nscreen\nstate\n");
+        for (int row = 0; row < 25; ++row) EXPECT_EQ(pasted.Row(row), typed.Row(row)) << row;
+        EXPECT_EQ(pasted.Value("EnteredTemps"), typed.Value("EnteredTemps"));
+        EXPECT_EQ(pasted.Value("CursorRow"), typed.Value("CursorRow"));
+    }
 }
 
 TEST(Paste, OutsideALineCtrlVIsAKeyPressAsBefore) {

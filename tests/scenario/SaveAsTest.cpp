@@ -2,6 +2,8 @@
 // file, the question before a file is replaced, and failed writes that leave nothing behind.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -162,6 +164,43 @@ TEST(SaveAs, AnExistingFileIsReplacedOnlyAfterYes) {
     EXPECT_EQ(yes.Value("MessageBox"), "closed");
     EXPECT_NE(support::Slurp(dir.Path("plot.svg")).find("<svg"), std::string::npos);
     EXPECT_EQ(Saved(dir), std::vector<std::string>{"plot.svg"});
+}
+
+// Replacing changes the file's contents alone: through a link, the link's target is written and the link
+// stays; an owner-only file stays owner-only.
+TEST(SaveAs, ReplacingKeepsTheFilesModeAndLinks) {
+    ScratchDir dir("saveas");
+    std::ofstream(dir.Path("real.pdf")) << "old";
+    ::chmod(dir.Path("real.pdf").c_str(), 0600);
+    ::symlink("real.pdf", dir.Path("link.pdf").c_str());
+    auto r = Drive(dir, ToPlot + "menu 13\nanswer " + dir.Path("link.pdf") + "\nbox\nkey Enter\nstate\n");
+    EXPECT_EQ(r.Value("box"),
+              "Veltra: " + dir.Path("link.pdf") + " already exists.\\nDo you want to replace it?");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link.pdf")));
+    EXPECT_EQ(support::Slurp(dir.Path("real.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_EQ(std::filesystem::status(dir.Path("real.pdf")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Saved(dir), (std::vector<std::string>{"link.pdf", "real.pdf"}));
+}
+
+// What cannot be saved says why: a name longer than a full name may be, a window larger than a file holds.
+TEST(SaveAs, WhatCannotBeSavedSaysWhy) {
+    ScratchDir dir("saveas");
+    std::string longName = dir.Path("missing");
+    while (longName.size() < 4100) longName += "/" + std::string(200, 'd');
+    longName += "/plot.pdf";
+    auto named = Drive(dir, ToPlot + "menu 13\nanswer " + longName + "\nbox\nkey Enter\nstate\n");
+    EXPECT_EQ(named.Value("box"),
+              "Veltra: The name chosen is too long: a file's full name holds at most 4095 bytes. The plot "
+              "was not saved.");
+    EXPECT_EQ(named.Value("TextMode"), "false");
+    auto wide = Drive(dir, "resize 16400 300\n" + ToPlot + "menu 13\nanswer " + dir.Path("wide.png") +
+                               "\nbox\nkey Enter\nstate\n");
+    EXPECT_EQ(wide.Value("box"),
+              "Veltra: The plot could not be saved as " + dir.Path("wide.png") +
+                  ".\\nThe plot is 16400 by 300 pels; a file holds at most 16384 pels a side.");
+    EXPECT_EQ(wide.Value("MessageBox"), "closed");
+    EXPECT_EQ(Saved(dir), std::vector<std::string>{});
 }
 
 TEST(SaveAs, CancellingSavesNothingAndTheDisplayGoesOn) {

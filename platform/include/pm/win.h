@@ -123,6 +123,9 @@ constexpr ULONG FDS_CENTER = 0x00000001;
 constexpr ULONG FDS_SAVEAS_DIALOG = 0x00000100;
 constexpr LONG DID_OK = 1;
 constexpr LONG DID_CANCEL = 2;
+// Why the dialog gave no file (lSRC).
+constexpr LONG FDS_SUCCESSFUL = 0;
+constexpr LONG FDS_ERR_PATH_TOO_LONG = 1;  // the name chosen is longer than szFullFile holds
 // The longest full file name the dialog hands back, its terminating zero included.
 constexpr ULONG CCHMAXPATH = 4096;
 
@@ -130,6 +133,7 @@ struct FILEDLG {
     ULONG cbSize;
     ULONG fl;
     LONG lReturn;  // DID_OK or DID_CANCEL once the dialog ends
+    LONG lSRC;     // FDS_SUCCESSFUL, or why a name the user chose was given back as DID_CANCEL
     PCSZ pszTitle;
     PCSZ pszOKButton;
     PCSZ* papszITypeList;         // the file types offered, "Name (*.ext)", ending with a null entry
@@ -176,7 +180,8 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
 
 BOOL WinOpenClipbrd(HAB hab);
 // The clipboard's data in the format, or null: for CF_TEXT a zero-ended code page 437 text (characters
-// without a code page 437 form left out), valid until WinCloseClipbrd.
+// without a code page 437 form left out) of the clipboard text's first 65536 characters at most, valid
+// until WinCloseClipbrd.
 PVOID WinQueryClipbrdData(HAB hab, ULONG fmt);
 BOOL WinCloseClipbrd(HAB hab);
 

@@ -2,16 +2,13 @@
 
 #include "core/Profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/Backend.h"
 #include "core/Errors.h"
+#include "core/RegularFile.h"
 #include "pm/dev.h"
 #include "pm/prf.h"
 
@@ -25,28 +22,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
-}
-
-// Only a regular file is read (a FIFO or a device named by mistake must not block or flood).
-std::optional<std::string> ReadProfileFile(const char* path) {
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<std::string> text;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::size_t>(st.st_size) <= MaxProfileFile) {
-        std::string buf(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t got = 0;
-        while (got < buf.size()) {
-            ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        buf.resize(got);
-        text = std::move(buf);
-    }
-    ::close(fd);
-    return text;
 }
 
 std::optional<std::string> SpoolerValue(const std::string& app, const std::string& key) {
@@ -92,7 +67,7 @@ std::optional<std::string> IniValue(std::string_view text, std::string_view app,
 
 std::optional<std::string> ProfileValue(const std::string& app, const std::string& key) {
     if (const char* file = std::getenv("VELTRA_PROFILE"); file && *file) {
-        std::optional<std::string> text = ReadProfileFile(file);
+        std::optional<std::string> text = ReadRegularFile(file, MaxProfileFile);
         if (!text) return std::nullopt;
         return IniValue(*text, app, key);
     }

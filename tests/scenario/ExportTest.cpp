@@ -305,11 +305,13 @@ void ExpectPlotText(const std::string& pdf) {
         EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
 }
 
-// The fonts of the window, matched afresh in a run of its own.
-std::vector<std::string> WindowFonts(const ScratchDir& dir) {
+// The fonts of the window's plot saved as window.pdf, in a run of its own, matched afresh unless told
+// another cache folder.
+std::vector<std::string> WindowFonts(const ScratchDir& dir, const std::string& cache = {}) {
+    std::filesystem::remove(dir.Path("window.pdf"));
     scenario::Run(
         "type 5000 300\nkey Enter\nkey Enter\nkey Enter\nmenu 13\nanswer " + dir.Path("window.pdf") + "\n",
-        {{"XDG_CACHE_HOME", dir.Path("window-cache")}, {"HOME", dir.Path("home")}});
+        {{"XDG_CACHE_HOME", cache.empty() ? dir.Path("window-cache") : cache}, {"HOME", dir.Path("home")}});
     return Fonts(dir.Path("window.pdf"));
 }
 
@@ -406,6 +408,12 @@ TEST(Export, ADamagedFontCacheIsRebuilt) {
         ExpectPlotText(dir.Path("damaged.pdf"));
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kept)));
         EXPECT_EQ(support::Slurp(kept), original);
+        // The window's start reads the same cache.
+        std::filesystem::remove(kept);
+        c.damage();
+        EXPECT_EQ(WindowFonts(dir, cache), windowFonts);
+        ExpectPlotText(dir.Path("window.pdf"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kept)));
     }
 }
 

@@ -33,17 +33,32 @@ FaceKey KeyFor(const FATTRS& font) {
     return {"DejaVu Sans", (font.fsSelection & FATTR_SEL_BOLD) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR};
 }
 
-Face MakeFace(const FaceKey& key) {
-    FcPattern* match =
-        MatchFont(key.family, key.weight, [](FcPattern* p) { FcPatternAddBool(p, FC_HINTING, FcFalse); });
-    Face f;
-    f.face = cairo_ft_font_face_create_for_pattern(match ? match : FcPatternCreate());
-    if (match) FcPatternDestroy(match);
-
+// The face at the measuring size; its status says whether cairo could load the font file.
+cairo_scaled_font_t* ReferenceFont(cairo_font_face_t* face) {
     cairo_matrix_t size, identity;
     cairo_matrix_init_scale(&size, kReferenceSize, kReferenceSize);
     cairo_matrix_init_identity(&identity);
-    cairo_scaled_font_t* scaled = cairo_scaled_font_create(f.face, &size, &identity, FontOptions());
+    return cairo_scaled_font_create(face, &size, &identity, FontOptions());
+}
+
+Face MakeFace(const FaceKey& key) {
+    const auto prepare = [](FcPattern* p) { FcPatternAddBool(p, FC_HINTING, FcFalse); };
+    Face f;
+    cairo_scaled_font_t* scaled = nullptr;
+    // A kept match naming a file that is no usable font (replaced, or the cache made by hand) would draw
+    // no text at all: fontconfig is asked afresh.
+    for (bool fresh : {false, true}) {
+        FcPattern* match = MatchFont(key.family, key.weight, prepare, fresh);
+        if (!match) match = FcPatternCreate();
+        f.face = cairo_ft_font_face_create_for_pattern(match);
+        FcPatternDestroy(match);
+        scaled = ReferenceFont(f.face);
+        if (fresh || (cairo_font_face_status(f.face) == CAIRO_STATUS_SUCCESS &&
+                      cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS))
+            break;
+        cairo_scaled_font_destroy(scaled);
+        cairo_font_face_destroy(f.face);
+    }
     cairo_font_extents_t fe;
     cairo_scaled_font_extents(scaled, &fe);
     cairo_text_extents_t te;

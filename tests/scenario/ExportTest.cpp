@@ -5,11 +5,13 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,14 +33,16 @@ std::string TestCache() {
 }
 
 // No display of any kind is reachable, and Qt is told nothing; the kept font matches go to cache.
+// extra: further changes to the environment, over these.
 support::Result Export(const std::vector<std::string>& args, const std::string& input,
-                       const std::string& cache = TestCache()) {
+                       const std::string& cache = TestCache(), const Env& extra = {}) {
     std::vector<std::string> argv = {ProgramPath};
     argv.insert(argv.end(), args.begin(), args.end());
-    const Env env = {{"DISPLAY", std::nullopt},
-                     {"WAYLAND_DISPLAY", std::nullopt},
-                     {"QT_QPA_PLATFORM", std::nullopt},
-                     {"XDG_CACHE_HOME", cache}};
+    Env env = {{"DISPLAY", std::nullopt},
+               {"WAYLAND_DISPLAY", std::nullopt},
+               {"QT_QPA_PLATFORM", std::nullopt},
+               {"XDG_CACHE_HOME", cache}};
+    for (const auto& [name, value] : extra) env[name] = value;
     return support::Run(argv, env, support::milliseconds(30000), input);
 }
 
@@ -379,61 +383,252 @@ TEST(Export, AnOverlongLineIsReadAsTheLineCut) {
     }
 }
 
+// The kept font matches, as lines without the closing sum, and sealed again as the program seals them.
+struct KeptMatches {
+    std::vector<std::string> lines;
+
+    static KeptMatches Read(const std::string& file) {
+        KeptMatches kept{Lines(support::Slurp(file))};
+        if (!kept.lines.empty() && kept.lines.back().rfind("sum\t", 0) == 0) kept.lines.pop_back();
+        return kept;
+    }
+    // The first entry (a "match" line), as its tab-separated fields.
+    std::vector<std::string> Entry() const {
+        std::vector<std::string> fields;
+        for (const std::string& line : lines)
+            if (line.rfind("match\t", 0) == 0) {
+                std::istringstream in(line);
+                for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
+                break;
+            }
+        return fields;
+    }
+    KeptMatches WithEntry(const std::vector<std::string>& fields) const {
+        KeptMatches edited = *this;
+        for (std::string& line : edited.lines)
+            if (line.rfind("match\t", 0) == 0) {
+                line = fields[0];
+                for (std::size_t i = 1; i < fields.size(); ++i) line += "\t" + fields[i];
+                break;
+            }
+        return edited;
+    }
+    std::string Sealed() const {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        char sum[32];
+        std::snprintf(sum, sizeof sum, "sum\t%08lx\n",
+                      crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+        return text + sum;
+    }
+};
+
+// A file's modification time, size and inode, as the kept matches stamp a font file.
+std::string FileState(const std::string& path) {
+    std::string state = support::Run({"stat", "-L", "-c", "%.9Y,%s,%i", path}).out;
+    return state.substr(0, state.find('\n'));
+}
+
+std::string Replaced(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// The plot's words, read back from the PDF: a font that cannot be drawn leaves none.
+void ExpectPlotText(const std::string& pdf) {
+    const std::string text = support::Run({"pdftotext", pdf, "-"}).out;
+    for (const char* word : {"Temperatures", "Wavelength", "Radiance", "5000"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+}
+
+// The fonts of the window's plot saved as window.pdf, in a run of its own, matched afresh unless told
+// another cache folder.
+std::vector<std::string> WindowFonts(const ScratchDir& dir, const std::string& cache = {}) {
+    std::filesystem::remove(dir.Path("window.pdf"));
+    scenario::Run(
+        "type 5000 300\nkey Enter\nkey Enter\nkey Enter\nmenu 13\nanswer " + dir.Path("window.pdf") + "\n",
+        {{"XDG_CACHE_HOME", cache.empty() ? dir.Path("window-cache") : cache}, {"HOME", dir.Path("home")}});
+    return Fonts(dir.Path("window.pdf"));
+}
+
 TEST(Export, AKeptFontMatchServesOnlyWhileNothingChanged) {
     ScratchDir dir("export");
     const std::string input = "5000 300\n\n", cache = dir.Path("cache"),
                       kept = cache + "/veltra/font-matches";
-    // The window's fonts, matched afresh in a run of its own.
-    scenario::Run(
-        "type 5000 300\nkey Enter\nkey Enter\nkey Enter\nmenu 13\nanswer " + dir.Path("window.pdf") + "\n",
-        {{"XDG_CACHE_HOME", dir.Path("window-cache")}, {"HOME", dir.Path("home")}});
-    const std::vector<std::string> windowFonts = Fonts(dir.Path("window.pdf"));
+    const std::vector<std::string> windowFonts = WindowFonts(dir);
     ASSERT_EQ(windowFonts.size(), 1u);
-    // Asked afresh, then kept: the same fonts both times.
+    // Asked afresh, then kept: the same fonts both times, and the warm run leaves the cache as it was.
     ASSERT_EQ(Export({"--export", dir.Path("cold.pdf")}, input, cache).code, 0);
+    const std::string original = support::Slurp(kept), coldState = FileState(kept);
     ASSERT_EQ(Export({"--export", dir.Path("warm.pdf")}, input, cache).code, 0);
     EXPECT_EQ(Fonts(dir.Path("cold.pdf")), windowFonts);
     EXPECT_EQ(Fonts(dir.Path("warm.pdf")), windowFonts);
+    EXPECT_EQ(FileState(kept), coldState);
 
-    // A kept match edited to name another font file: used while its stamps hold, never once one changed.
-    std::istringstream text(support::Slurp(kept));
-    std::string header, stamp, entry;
-    ASSERT_TRUE(std::getline(text, header) && std::getline(text, stamp) && std::getline(text, entry));
-    const std::string other = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    std::vector<std::string> field;
-    std::istringstream fields(entry);
-    for (std::string f; std::getline(fields, f, '\t');) field.push_back(f);
-    ASSERT_EQ(field.size(), 4u);
-    const std::string file = field[2].substr(0, field[2].find('='));
-    auto replace = [](std::string s, const std::string& from, const std::string& to) {
-        for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-            s.replace(at, from.size(), to);
-        return s;
+    // A kept match edited to name another font file: used while its stamps hold, never once one changed;
+    // one naming a file that is no font is asked again. Each refused cache is written anew.
+    const KeptMatches matches = KeptMatches::Read(kept);
+    const std::vector<std::string> entry = matches.Entry();
+    ASSERT_EQ(entry.size(), 5u);
+    const std::size_t from = entry[4].find(":file=") + 6;
+    const std::string file = entry[4].substr(from, entry[4].find(':', from) - from);
+    ASSERT_EQ(FileState(file), entry[3]) << file;
+    auto naming = [&](const std::string& other, const std::string& state) {
+        std::vector<std::string> edited = entry;
+        edited[3] = state;
+        edited[4] = Replaced(entry[4], file, other);
+        return matches.WithEntry(edited);
     };
-    const std::string moved = replace(entry, file, other);
-    struct stat st {};
-    ASSERT_EQ(::stat(other.c_str(), &st), 0);
-    char real[160];
-    std::snprintf(real, sizeof real, "=%lld.%09ld,%lld,%llu;", static_cast<long long>(st.st_mtim.tv_sec),
-                  st.st_mtim.tv_nsec, static_cast<long long>(st.st_size),
-                  static_cast<unsigned long long>(st.st_ino));
-    field[2] = other + real;
-    std::string valid = field[0] + "\t" + field[1] + "\t" + field[2] + "\t" + replace(field[3], file, other);
+    const std::string other = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    KeptMatches staleStamp = naming(other, FileState(other));
+    for (std::string& line : staleStamp.lines)
+        if (line.rfind("stamp\t", 0) == 0) {
+            line += "x";
+            break;
+        }
+    std::vector<std::string> unparsable = entry;
+    unparsable[4] = ":::\\";
     const struct {
-        std::string content, font;
+        std::string what, content, font;
+        bool kept;  // whether the cache stays as it was put there
     } cases[] = {
-        {header + "\n" + stamp + "\n" + valid + "\n", "DejaVuSans-Bold"},
-        {header + "\n" + stamp + "x\n" + valid + "\n", windowFonts[0]},
-        {header + "\n" + stamp + "\n" + moved + "\n", windowFonts[0]},
-        {"garbage\n\n\t\t\t\n", windowFonts[0]},
-        {header + "\n" + stamp + "\n" + field[0] + "\t" + field[1] + "\t" + field[2] + "\t:::\\\n",
-         windowFonts[0]},
+        {"another font, its stamp right", naming(other, FileState(other)).Sealed(), "DejaVuSans-Bold", true},
+        {"a configuration stamp changed", staleStamp.Sealed(), windowFonts[0], false},
+        {"another font, the old one's stamp", naming(other, entry[3]).Sealed(), windowFonts[0], false},
+        {"no font, its stamp right", naming("/etc/passwd", FileState("/etc/passwd")).Sealed(), windowFonts[0],
+         false},
+        {"garbage", "garbage\n\n\t\t\t\n", windowFonts[0], false},
+        {"a pattern fontconfig cannot read", matches.WithEntry(unparsable).Sealed(), windowFonts[0], false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.content.substr(0, 80));
+        SCOPED_TRACE(c.what);
         std::ofstream(kept, std::ios::trunc) << c.content;
         ASSERT_EQ(Export({"--export", dir.Path("kept.pdf")}, input, cache).code, 0);
         EXPECT_EQ(Fonts(dir.Path("kept.pdf")), std::vector<std::string>{c.font});
+        ExpectPlotText(dir.Path("kept.pdf"));
+        EXPECT_EQ(support::Slurp(kept), c.kept ? c.content : original);
+    }
+}
+
+// The cache is outside data: whatever stands in its place, the export ends with its text and the cache
+// is written anew.
+TEST(Export, ADamagedFontCacheIsRebuilt) {
+    ScratchDir dir("export");
+    const std::string input = "5000 300\n\n", cache = dir.Path("cache"),
+                      kept = cache + "/veltra/font-matches";
+    const std::vector<std::string> windowFonts = WindowFonts(dir);
+    ASSERT_EQ(Export({"--export", dir.Path("cold.pdf")}, input, cache).code, 0);
+    const std::string original = support::Slurp(kept);
+    ASSERT_NE(original.find("index=0"), std::string::npos);
+    const struct {
+        std::string what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(kept.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", kept); }},
+        {"a gigabyte appended",
+         [&] {
+             std::ofstream(kept) << original;
+             std::filesystem::resize_file(kept, original.size() + (std::uintmax_t{1} << 30));
+         }},
+        {"index=0 become index=1", [&] { std::ofstream(kept) << Replaced(original, "index=0", "index=1"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(kept);
+        c.damage();
+        auto run = Export({"--export", dir.Path("damaged.pdf")}, input, cache);
+        EXPECT_TRUE(run.Ok()) << run.err;
+        if (!run.Ok()) continue;
+        EXPECT_EQ(Fonts(dir.Path("damaged.pdf")), windowFonts);
+        ExpectPlotText(dir.Path("damaged.pdf"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kept)));
+        EXPECT_EQ(support::Slurp(kept), original);
+        // The window's start reads the same cache.
+        std::filesystem::remove(kept);
+        c.damage();
+        EXPECT_EQ(WindowFonts(dir, cache), windowFonts);
+        ExpectPlotText(dir.Path("window.pdf"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kept)));
+    }
+}
+
+// A font configuration of one's own that includes another file: a change to that file, or the file made
+// where it was missing, is the answer's as soon as it is made, as fc-match gives it.
+TEST(Export, AChangedIncludedFontConfigurationIsHeeded) {
+    const std::string serif =
+        "<fontconfig><match target=\"pattern\"><test name=\"family\"><string>Helvetica</string></test>"
+        "<edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>DejaVu Serif</string></edit>"
+        "</match></fontconfig>\n";
+    const struct {
+        std::string what;
+        std::optional<std::string> before;  // the included file, or none
+    } cases[] = {
+        {"an included file edited", "<fontconfig></fontconfig>\n"},
+        {"a missing included file made", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir("export");
+        std::filesystem::create_directory(dir.Path("conf"));
+        const std::string conf = dir.Path("conf/fonts.conf"), extra = dir.Path("conf/extra.conf");
+        std::ofstream(conf) << "<fontconfig><include>/etc/fonts/fonts.conf</include>"
+                               "<include ignore_missing=\"yes\">"
+                            << extra << "</include></fontconfig>\n";
+        if (c.before) std::ofstream(extra) << *c.before;
+        const Env env = {{"FONTCONFIG_FILE", conf}};
+        auto answer = [&] {
+            auto run = support::Run({"fc-match", "-f", "%{postscriptname}", "Helvetica:bold"}, env);
+            EXPECT_TRUE(run.Ok()) << run.err;
+            return run.out;
+        };
+        const std::string first = answer();
+        ASSERT_EQ(Export({"--export", dir.Path("first.pdf")}, "5000 300\n\n", dir.Path("cache"), env).code,
+                  0);
+        EXPECT_EQ(Fonts(dir.Path("first.pdf")), std::vector<std::string>{first});
+        std::ofstream(extra, std::ios::trunc) << serif;
+        const std::string then = answer();
+        ASSERT_NE(then, first);
+        ASSERT_EQ(Export({"--export", dir.Path("then.pdf")}, "5000 300\n\n", dir.Path("cache"), env).code, 0);
+        EXPECT_EQ(Fonts(dir.Path("then.pdf")), std::vector<std::string>{then});
+        ExpectPlotText(dir.Path("then.pdf"));
+    }
+}
+
+// A relative HOME or XDG_CACHE_HOME names no folder of the user's: nothing is kept beside the working
+// folder, and a relative XDG_CACHE_HOME gives way to $HOME/.cache.
+TEST(Export, ARelativeHomeOrCacheFolderIsNoCacheFolder) {
+    const struct {
+        std::optional<std::string> home, cache;  // "@" stands for the scratch folder
+        bool kept;                               // in @/home/.cache
+    } cases[] = {
+        {"home", std::nullopt, false}, {"home", "cache", false},       {"@/home", "cache", true},
+        {"@/home", "", true},          {std::nullopt, "cache", false},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir("export");
+        auto at = [&](const std::optional<std::string>& v) {
+            return v && !v->empty() && (*v)[0] == '@' ? std::optional<std::string>(dir.Path() + v->substr(1))
+                                                      : v;
+        };
+        SCOPED_TRACE("HOME=" + at(c.home).value_or("(unset)") +
+                     " XDG_CACHE_HOME=" + at(c.cache).value_or("(unset)"));
+        std::filesystem::create_directories(dir.Path("work"));
+        std::filesystem::create_directories(dir.Path("home"));
+        std::filesystem::create_directories(dir.Path("out"));
+        const Env env = {{"DISPLAY", std::nullopt},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"QT_QPA_PLATFORM", std::nullopt},
+                         {"HOME", at(c.home)},
+                         {"XDG_CACHE_HOME", at(c.cache)}};
+        auto run =
+            support::Run({"env", "-C", dir.Path("work"), ProgramPath, "--export", dir.Path("out/p.pdf")}, env,
+                         support::milliseconds(30000), "5000 300\n\n");
+        ASSERT_TRUE(run.Ok()) << run.err;
+        ExpectPlotText(dir.Path("out/p.pdf"));
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path("work")));
+        EXPECT_EQ(std::filesystem::exists(dir.Path("home/.cache/veltra/font-matches")), c.kept);
     }
 }
 

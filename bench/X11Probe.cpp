@@ -59,7 +59,10 @@ struct Pels {
     bool operator==(const Pels& o) const = default;
 };
 
+pid_t running = 0;  // the program started, ended with the probe when it fails
+
 [[noreturn]] void Fail(const std::string& why) {
+    if (running > 0) kill(running, SIGTERM);
     std::fprintf(stderr, "x11_probe: %s\n", why.c_str());
     std::exit(1);
 }
@@ -232,8 +235,10 @@ class Program {
             execvp(args[0], args.data());
             _exit(127);
         }
+        running = pid_;
     }
     ~Program() {
+        running = 0;
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -246,6 +251,7 @@ class Program {
             rusage use{};
             if (wait4(pid_, &status, WNOHANG, &use) == pid_) {
                 pid_ = 0;
+                running = 0;
                 return std::pair{use.ru_maxrss,
                                  WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
             }

@@ -14,6 +14,10 @@ HPS PlotPS = NULLHANDLE;
 bool TextFits = false;
 float Span = 0;
 
+float SpanOf(const double& Start, const double& End) {
+    return static_cast<float>(static_cast<Extended>(End) - static_cast<Extended>(Start));
+}
+
 namespace {
 
 constexpr LONG PlotFontId = 1;
@@ -156,7 +160,7 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     }
 
     // 6. Span and step.
-    Span = static_cast<float>(static_cast<Extended>(End) - static_cast<Extended>(Start));
+    Span = SpanOf(Start, End);
     std::int16_t k = 0;
     double step = WavelengthStep(Span, k);
 

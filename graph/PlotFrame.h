@@ -11,6 +11,9 @@ extern HPS PlotPS;     // the presentation space of the current DrawPlot call
 extern bool TextFits;  // ClientWidth × ClientHeight > 90000: labels, titles and legend are drawn
 extern float Span;     // RangeEnd − RangeStart, in single precision
 
+// End − Start as the plot holds it: the difference in extended precision, kept in single precision.
+float SpanOf(const double& Start, const double& End);
+
 // A thin line in the current colour from (x1, y1) to (x2, y2), plot units, into PlotPS.
 void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 

@@ -50,6 +50,24 @@ std::string Folder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The temporary file beside the target that every document is written to first.
+bool MakeBeside(TemporaryFile& file, const std::string& target) {
+    std::string folder = Folder(target);
+    if (!file.Make((folder == "/" ? std::string() : folder) + "/.veltra-XXXXXX")) {
+        NoteFileError(PMERR_FILE_WRITE_FAILED, file.Error());
+        return false;
+    }
+    file.TakeUmaskMode();
+    return true;
+}
+
+// Renames the whole file over the target; the cause is noted when that or an earlier step failed.
+bool PutInPlace(TemporaryFile& file, const std::string& target) {
+    if (file.PutInPlace(target)) return true;
+    NoteFileError(PMERR_FILE_WRITE_FAILED, file.Error());
+    return false;
+}
+
 }  // namespace
 
 FileDocuments::FileDocuments() = default;
@@ -58,12 +76,7 @@ FileDocuments::~FileDocuments() = default;
 Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
     auto open = std::make_unique<Open>();
     open->document = document;
-    std::string folder = Folder(document.path);
-    if (!open->file.Make((folder == "/" ? std::string() : folder) + "/.veltra-XXXXXX")) {
-        NoteFileError(PMERR_FILE_WRITE_FAILED, open->file.Error());
-        return nullptr;
-    }
-    open->file.TakeUmaskMode();
+    if (!MakeBeside(open->file, document.path)) return nullptr;
 
     double w = document.a4 ? A4Width : document.cx, h = document.a4 ? A4Height : document.cy;
     double ratio = pixelRatio > 0 && std::isfinite(pixelRatio) ? pixelRatio : 1;
@@ -123,13 +136,16 @@ bool FileDocuments::End(Device* device) {
         cairo_surface_finish(file);
         if (cairo_surface_status(file) != CAIRO_STATUS_SUCCESS) open->file.Fail(EIO);
     }
-    if (!open->file.PutInPlace(open->document.path)) {
-        NoteFileError(PMERR_FILE_WRITE_FAILED, open->file.Error());
-        return false;  // the temporary file goes with the record
-    }
-    return true;
+    return PutInPlace(open->file, open->document.path);  // a temporary file left goes with the record
 }
 
 void FileDocuments::Abort(Device* device) { open_.erase(device); }
+
+bool FileDocuments::Write(const FileDocument& document) {
+    TemporaryFile file;
+    if (!MakeBeside(file, document.path)) return false;
+    file.Write(document.data.data(), document.data.size());
+    return PutInPlace(file, document.path);
+}
 
 }  // namespace platform::cairo

@@ -27,7 +27,8 @@ void AddMenuItems(HWND client) {
                 {MIS_TEXT, IDM_PRINT, "~Print"},
                 {MIS_TEXT, IDM_LARGEPRINT, "~Large Print"},
                 {MIS_TEXT, IDM_SAVEAS, "Save ~As..."},
-                {MIS_TEXT, IDM_ABOUT, "~About"}};
+                {MIS_TEXT, IDM_ABOUT, "~About"},
+                {MIS_TEXT, IDM_SAVEDATA, "Save ~Data As..."}};
     for (const auto& row : rows) {
         MENUITEM mi{};
         mi.iPosition = MIT_END;
@@ -47,7 +48,7 @@ void ShowAbout(HWND client) {
 }  // namespace
 
 void EnablePrintItems(bool enable) {
-    for (USHORT id : {IDM_PRINT, IDM_LARGEPRINT, IDM_SAVEAS}) {
+    for (USHORT id : {IDM_PRINT, IDM_LARGEPRINT, IDM_SAVEAS, IDM_SAVEDATA}) {
         WinSendMsg(SysMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
                    MPFROM2SHORT(MIA_DISABLED, enable ? 0 : MIA_DISABLED));
     }
@@ -78,6 +79,9 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                     break;
                 case IDM_ABOUT:
                     ShowAbout(hwnd);
+                    break;
+                case IDM_SAVEDATA:
+                    if (!TextMode) SaveDataAs(hwnd);
                     break;
                 default:
                     break;

@@ -47,3 +47,4 @@ constexpr USHORT IDM_PRINT = 10;
 constexpr USHORT IDM_LARGEPRINT = 11;
 constexpr USHORT IDM_ABOUT = 12;
 constexpr USHORT IDM_SAVEAS = 13;
+constexpr USHORT IDM_SAVEDATA = 14;

@@ -451,9 +451,13 @@ TEST(RealWindow, SaveAsWritesThePlotAndTheDisplayGoesOnWhateverTheChooserIsTyped
             },
             milliseconds(5000));
     };
-    // The menu's last item is About, the one above it Save As.
+    // The menu's last items are Save As, About and Save Data As.
     const auto openChooser = [&] {
-        program.Play({{Step::Key, "F10"}, {Step::Key, "Up"}, {Step::Key, "Up"}, {Step::Key, "Enter"}});
+        program.Play({{Step::Key, "F10"},
+                      {Step::Key, "Up"},
+                      {Step::Key, "Up"},
+                      {Step::Key, "Up"},
+                      {Step::Key, "Enter"}});
         return session
             .X({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Save Plot As$"},
                milliseconds(10000))

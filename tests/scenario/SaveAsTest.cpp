@@ -128,25 +128,37 @@ TEST(SaveAs, DataGetsCsvUnlessItsNameEndsSo) {
 // The window's table is the export's for the same two lines, byte for byte, with a row for each point
 // of the plot's curves.
 TEST(SaveAs, SaveDataAsWritesTheExportsTable) {
-    const struct {
+    struct Lines {
         std::string temperatures, range;
-    } cases[] = {{"6000 5000 100C", "0.1 3"}, {"5772.3 98.6F 300 1E-6", ""}, {"1E4 20000c", "1234.5 50000"}};
+    };
+    // The window's run: its answers, and its table.
+    const auto window = [](const Lines& c, const ScratchDir& dir, support::Env env) {
+        env["HOME"] = dir.Path("home");
+        auto r = scenario::Run("type " + c.temperatures + "\nkey Enter\ntype " + c.range +
+                                   "\nkey Enter\nkey Enter\nplot " + dir.Path("plot.json") +
+                                   "\nmenu 14\nstate\nanswer " + dir.Path("window") + "\nstate\n",
+                               env);
+        return std::pair{r, support::Slurp(dir.Path("window.csv"))};
+    };
+    const auto exported = [](const Lines& c, const ScratchDir& dir) {
+        auto run = support::Run({VELTRA_EXPORT_PROGRAM, "--export", dir.Path("export.csv")},
+                                {{"XDG_CACHE_HOME", dir.Path("cache")}}, support::milliseconds(30000),
+                                c.temperatures + "\n" + c.range + "\n");
+        EXPECT_EQ(run.code, 0) << run.err;
+        return support::Slurp(dir.Path("export.csv"));
+    };
+    const Lines cases[] = {
+        {"6000 5000 100C", "0.1 3"}, {"5772.3 98.6F 300 1E-6", ""}, {"1E4 20000c", "1234.5 50000"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.temperatures + " / " + c.range);
         ScratchDir dir("saveas");
-        auto r = Drive(dir, "type " + c.temperatures + "\nkey Enter\ntype " + c.range +
-                                "\nkey Enter\nkey Enter\nplot " + dir.Path("plot.json") +
-                                "\nmenu 14\nstate\nanswer " + dir.Path("window") + "\nstate\n");
+        const auto [r, table] = window(c, dir, {});
         auto chooser = r.Starting("FileChooser: ");
         ASSERT_EQ(chooser.size(), 2u);
         EXPECT_EQ(chooser[0], "FileChooser: open");
         EXPECT_EQ(r.Starting("TextMode: ").back(), "TextMode: false");
-        auto run = support::Run({VELTRA_EXPORT_PROGRAM, "--export", dir.Path("export.csv")},
-                                {{"XDG_CACHE_HOME", dir.Path("cache")}}, support::milliseconds(30000),
-                                c.temperatures + "\n" + c.range + "\n");
-        ASSERT_EQ(run.code, 0) << run.err;
-        const std::string table = support::Slurp(dir.Path("window.csv"));
-        EXPECT_EQ(table, support::Slurp(dir.Path("export.csv")));
+        ASSERT_FALSE(table.empty());
+        EXPECT_EQ(table, exported(c, dir));
 
         // The header's temperatures are the window's list; a row for each point of a curve.
         const std::string header = table.substr(0, table.find('\n'));
@@ -167,6 +179,15 @@ TEST(SaveAs, SaveDataAsWritesTheExportsTable) {
         EXPECT_EQ(std::count(table.begin(), table.end(), '\n') - 1,
                   std::count(points.begin(), points.end(), '[') - 1);
     }
+
+    // The window runs in the user's locale; in one whose decimal separator is a comma the table's numbers
+    // stay C's.
+    ScratchDir dir("saveas");
+    if (!support::Run({"localedef", "-i", "de_DE", "-f", "UTF-8", dir.Path("de_DE.UTF-8")}).Ok())
+        GTEST_SKIP() << "no de_DE locale can be made here";
+    const auto german = window(cases[0], dir, {{"LOCPATH", dir.Path()}, {"LC_ALL", "de_DE.UTF-8"}}).second;
+    ASSERT_FALSE(german.empty());
+    EXPECT_EQ(german, exported(cases[0], dir));
 }
 
 TEST(SaveAs, AnExistingFileIsReplacedOnlyAfterYes) {

@@ -19,8 +19,9 @@ double PeakWavelength(double T);
 // (short wavelengths at low temperatures) the result is 0, without an error.
 double SpectralRadiance(double lambda, float T);
 
-// The same law for a table of values, in extended precision throughout: e^q − 1 is formed without the
-// cancellation of subtracting 1 from e^q, so that long wavelengths at high temperatures keep their digits
-// (SpectralRadiance loses them where q is small, and gives infinity where e^q rounds to 1), and λ⁵ is kept
-// in extended precision. 0 where e^q overflows; infinite or NaN only for an infinite lambda.
+// The same law for a table of values, in extended precision throughout and with the same digits on every
+// processor: e^q − 1 is formed without the cancellation of subtracting 1 from e^q, so that long wavelengths
+// at high temperatures keep their digits (SpectralRadiance loses them where q is small, and gives infinity
+// where e^q rounds to 1), and λ⁵ is kept in extended precision. 0 where e^q overflows; infinite or NaN only
+// for an infinite lambda.
 Extended TableRadiance(Extended lambda, float T);

@@ -31,7 +31,8 @@ const Option Options[] = {
     {"help", 'h', nullptr, "show this help and exit", Help},
     {"version", 0, nullptr, "show the program's name and version and exit", Version},
     {"export", 0, "FILE",
-     "plot the temperature and range lines of standard input into FILE (.pdf, .svg, .png); no window",
+     "plot the temperature and range lines of standard input into FILE (.pdf, .svg, .png; .csv: the "
+     "curves' values); no window",
      Export},
     {"size", 0, "WxH", "with --export: the plot's size in pels, each 1 to 16384 (default 1920x1080)", Size},
     {"large", 0, nullptr, "with --export: the large-print layout on an A4 page", Large},
@@ -41,8 +42,8 @@ void Refuse(CommandLine& line, const std::string& what);
 
 void Export(CommandLine& line, const std::string& file) {
     if (file.empty()) return Refuse(line, "option '--export' needs a file name");
-    if (!PlotFileType(file))
-        return Refuse(line, "the export file " + Quoted(file) + " must end in .pdf, .svg or .png");
+    if (!PlotFileType(file) && !DataFileType(file))
+        return Refuse(line, "the export file " + Quoted(file) + " must end in .pdf, .svg, .png or .csv");
     line.ExportFile = file;
 }
 

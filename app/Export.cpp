@@ -96,7 +96,8 @@ void ExportMain() {
     AnchorBlock = WinInitialize(0);
     InitFloatingPoint();
     const char* type = PlotFileType(ExportFile);
-    if (!type) Refuse("the file's name must end in .pdf, .svg or .png: " + Quoted(ExportFile));
+    const bool data = DataFileType(ExportFile) != nullptr;
+    if (!type && !data) Refuse("the file's name must end in .pdf, .svg, .png or .csv: " + Quoted(ExportFile));
 
     CycleStart();
     String255 line;
@@ -119,14 +120,19 @@ void ExportMain() {
     PreparePlot();
     std::fflush(stdout);
 
-    ClientWidth = static_cast<std::int16_t>(ExportWidth);
-    ClientHeight = static_cast<std::int16_t>(ExportHeight);
-    TextMode = false;
-    Printing = LargePrint = ExportLarge;
-    char form[32];
-    std::snprintf(form, sizeof form, "%dx%d", ExportWidth, ExportHeight);
-    bool written = WritePlotFile(ExportFile, type, ExportLarge ? "A4" : form);
-    Printing = LargePrint = false;
+    bool written = false;
+    if (data) {
+        written = WriteDataFile(ExportFile);  // the numbers have no page: --size and --large change nothing
+    } else {
+        ClientWidth = static_cast<std::int16_t>(ExportWidth);
+        ClientHeight = static_cast<std::int16_t>(ExportHeight);
+        TextMode = false;
+        Printing = LargePrint = ExportLarge;
+        char form[32];
+        std::snprintf(form, sizeof form, "%dx%d", ExportWidth, ExportHeight);
+        written = WritePlotFile(ExportFile, type, ExportLarge ? "A4" : form);
+        Printing = LargePrint = false;
+    }
     if (!written) {
         const std::string cause = WriteFailureCause();
         Refuse("cannot write " + Quoted(ExportFile) + (cause.empty() ? "" : ": " + cause));

@@ -1,6 +1,6 @@
 #pragma once
 // The command-line export: the dialogue's two lines from standard input, its report on standard
-// output, the plot into a file. No window is made.
+// output, the plot (or its curves' values) into a file. No window is made.
 
 #include <string>
 

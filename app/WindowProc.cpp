@@ -61,6 +61,7 @@ void AddMenuItems(HWND client) {
                 {MIS_TEXT, IDM_LARGEPRINT, "~Large Print"},
                 {MIS_TEXT, IDM_SAVEAS, "Save ~As..."},
                 {MIS_TEXT, IDM_ABOUT, "A~bout"},
+                {MIS_TEXT, IDM_SAVEDATA, "Save ~Data As..."},
                 {MIS_TEXT, IDM_COLOURS, "C~olour Curves"},
                 {MIS_TEXT, IDM_LOGRADIANCE, "Lo~garithmic Radiance"}};
     for (const auto& row : rows) {
@@ -94,7 +95,7 @@ void ShowReadout(HWND client, MPARAM mp1) {
 }  // namespace
 
 void EnablePrintItems(bool enable) {
-    for (USHORT id : {IDM_PRINT, IDM_LARGEPRINT, IDM_SAVEAS, IDM_COLOURS, IDM_LOGRADIANCE}) {
+    for (USHORT id : {IDM_PRINT, IDM_LARGEPRINT, IDM_SAVEAS, IDM_SAVEDATA, IDM_COLOURS, IDM_LOGRADIANCE}) {
         WinSendMsg(SysMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
                    MPFROM2SHORT(MIA_DISABLED, enable ? 0 : MIA_DISABLED));
     }
@@ -126,6 +127,9 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                     break;
                 case IDM_ABOUT:
                     ShowAbout(hwnd);
+                    break;
+                case IDM_SAVEDATA:
+                    if (!TextMode) SaveDataAs(hwnd);
                     break;
                 default:
                     for (const PlotChoice& choice : PlotChoices)

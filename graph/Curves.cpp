@@ -80,22 +80,17 @@ KeptCurve KeptCurves[TempSlots];
 int NextKept = 0;
 
 void ComputeCurve(const double& Start, float T) {
-    std::int32_t o = 0;
-    int count = 0;
-    double lambda = Start;
-    const double delta = static_cast<double>(static_cast<Extended>(Span) / 8000 * 40);
-    while (o <= 8000) {
+    double lambda[CurvePointCount];
+    CurveWavelengths(Start, Span, lambda);
+    for (int i = 0; i < CurvePointCount; ++i) {
         double r = 0;
-        if (lambda != 0) r = SpectralRadiance(static_cast<double>(lambda * MicronsToMetres), T);
+        if (lambda[i] != 0) r = SpectralRadiance(static_cast<double>(lambda[i] * MicronsToMetres), T);
         std::int32_t height = LogRadianceHeight(r);
         if (RadianceDecades == 0) {
             float q = static_cast<float>(static_cast<Extended>(r) / static_cast<Extended>(RadianceTop));
             height = TruncToInt(static_cast<Extended>(q) * 5500);
         }
-        CurvePoints[count] = POINTL{1500 + o, FromAxis(height)};
-        ++count;
-        lambda = static_cast<double>(static_cast<Extended>(lambda) + static_cast<Extended>(delta));
-        o += 40;
+        CurvePoints[i] = POINTL{1500 + 40 * i, FromAxis(height)};
     }
 }
 
@@ -135,6 +130,18 @@ void LegendLine(LONG x, LONG y, LONG colour) {
 }
 
 }  // namespace
+
+void CurveWavelengths(const double& Start, float span, double (&lambda)[CurvePointCount]) {
+    const double delta = static_cast<double>(static_cast<Extended>(span) / 8000 * 40);
+    lambda[0] = Start;
+    for (int i = 1; i < CurvePointCount; ++i)
+        lambda[i] = static_cast<double>(static_cast<Extended>(lambda[i - 1]) + static_cast<Extended>(delta));
+}
+
+Extended CurveValue(double lambda, float T) {
+    if (lambda == 0) return 0;
+    return TableRadiance(lambda * MicronsToMetres, T);
+}
 
 void DrawLegend() {
     Text<19> heading(KelvinTemps[1] == 0 ? "Temperature \xF8K:" : "Temperatures \xF8K:");

@@ -2,6 +2,7 @@
 // The curves and the legend: one black curve per temperature over the range, and the list of
 // temperatures in the upper right of the plot area.
 
+#include "numerics/Extended.h"
 #include "pm/pm.h"
 
 constexpr int CurvePointCount = 201;
@@ -10,6 +11,14 @@ constexpr int CurvePointCount = 201;
 extern bool FrameDrawn;
 // The points of the last curve drawn, plot units.
 extern POINTL CurvePoints[CurvePointCount];
+
+// The wavelengths (microns) a curve over a range from Start, span wide, is worked out at: Start, then each a
+// 200th of the span further, the step rounded once to double and each sum too.
+void CurveWavelengths(const double& Start, float span, double (&lambda)[CurvePointCount]);
+// What a curve of T (kelvin) stands for at a sample wavelength (microns), as a table gives it: the spectral
+// radiance in W/m² per metre, TableRadiance's extended-precision value (the curve's points round it
+// further); 0 at 0, where the curve starts at 0 too.
+Extended CurveValue(double lambda, float T);
 
 // Draws the curve of T (kelvin, not 0) over Start to End (microns) into PlotPS; the first call of a pass
 // draws the frame and legend first.

@@ -17,6 +17,10 @@ bool TextFits = false;
 float Span = 0;
 std::int16_t RadianceDecades = 0;
 
+float SpanOf(const double& Start, const double& End) {
+    return static_cast<float>(static_cast<Extended>(End) - static_cast<Extended>(Start));
+}
+
 namespace {
 
 constexpr LONG PlotFontId = 1;
@@ -211,7 +215,7 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     }
 
     // 6. Span and step.
-    Span = static_cast<float>(static_cast<Extended>(End) - static_cast<Extended>(Start));
+    Span = SpanOf(Start, End);
     std::int16_t k = 0;
     double step = WavelengthStep(Span, k);
 

@@ -21,6 +21,9 @@ std::int32_t LogRadianceHeight(double r);
 // The width of a text in the current font of PlotPS, plot units.
 LONG TextWidth(PCSZ text, LONG length);
 
+// End − Start as the plot holds it: the difference in extended precision, kept in single precision.
+float SpanOf(const double& Start, const double& End);
+
 // A thin line in the current colour from (x1, y1) to (x2, y2), plot units, into PlotPS.
 void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 

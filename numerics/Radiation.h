@@ -18,3 +18,10 @@ double PeakWavelength(double T);
 // Spectral radiance at wavelength lambda > 0 (metres) and temperature T > 0 (kelvin). Where e^q overflows
 // (short wavelengths at low temperatures) the result is 0, without an error.
 double SpectralRadiance(double lambda, float T);
+
+// The same law for a table of values, in extended precision throughout and with the same digits on every
+// processor: e^q − 1 is formed without the cancellation of subtracting 1 from e^q, so that long wavelengths
+// at high temperatures keep their digits (SpectralRadiance loses them where q is small, and gives infinity
+// where e^q rounds to 1), and λ⁵ is kept in extended precision. 0 where e^q overflows; infinite or NaN only
+// for an infinite lambda.
+Extended TableRadiance(Extended lambda, float T);

@@ -47,6 +47,7 @@ constexpr USHORT IDM_PRINT = 10;
 constexpr USHORT IDM_LARGEPRINT = 11;
 constexpr USHORT IDM_ABOUT = 12;
 constexpr USHORT IDM_SAVEAS = 13;
+constexpr USHORT IDM_SAVEDATA = 14;
 constexpr USHORT IDM_COLOURS = 15;
 constexpr USHORT IDM_LOGRADIANCE = 16;
 

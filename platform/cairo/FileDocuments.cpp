@@ -133,4 +133,12 @@ bool FileDocuments::End(Device* device) {
 
 void FileDocuments::Abort(Device* device) { open_.erase(device); }
 
+bool FileDocuments::Write(const FileDocument& document) {
+    FileReplacement file;
+    if (file.Begin(document.path) && file.Write(document.data.data(), document.data.size()) && file.Commit())
+        return true;
+    NoteWriteFailure(file);
+    return false;
+}
+
 }  // namespace platform::cairo

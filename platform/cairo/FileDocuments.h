@@ -1,7 +1,8 @@
 #pragma once
-// Document files drawn through cairo: a PDF or SVG page (vector, text kept as text) or a PNG image,
-// replacing the target's contents once whole (core/FileReplacement), so a failed write leaves nothing
-// behind. No Qt: the windowless export uses it as the window backend does.
+// Document files drawn through cairo: a PDF or SVG page (vector, text kept as text) or a PNG image, and
+// data files (CSV) whose bytes the program gives, each replacing the target's contents once whole
+// (core/FileReplacement), so a failed write leaves nothing behind. No Qt: the windowless export uses it as
+// the window backend does.
 
 #include <map>
 #include <memory>
@@ -18,6 +19,8 @@ class FileDocuments {
     Device* Start(const FileDocument& document, double pixelRatio);
     bool End(Device* device);
     void Abort(Device* device);
+    // A data file whose contents are given whole: no drawing, the same temporary file and rename.
+    bool Write(const FileDocument& document);
 
     struct Open;
 

@@ -33,6 +33,7 @@ class WindowlessBackend final : public WindowlessBase {
     Device* StartFile(const FileDocument& document) override { return files_.Start(document, 1); }
     bool EndFile(Device* file) override { return files_.End(file); }
     void AbortFile(Device* file) override { files_.Abort(file); }
+    bool WriteFile(const FileDocument& document) override { return files_.Write(document); }
     void FontMetrics(const FATTRS& font, FONTMETRICS& out) override { QueryFontMetrics(font, out); }
     TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override {
         return MeasureFontText(font, box, text);

@@ -27,6 +27,7 @@ class HeadlessBackend final : public WindowlessBase {
     Device* StartFile(const FileDocument&) override { return nullptr; }
     bool EndFile(Device*) override { return false; }
     void AbortFile(Device*) override {}
+    bool WriteFile(const FileDocument&) override { return false; }
     void FontMetrics(const FATTRS& font, FONTMETRICS& out) override {
         out = FONTMETRICS{};
         out.lMaxBaselineExt = font.lMaxBaselineExt;

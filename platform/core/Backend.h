@@ -51,10 +51,11 @@ struct FileChooserRequest {
 // One document file a file device context writes: the type, the form, and where it goes.
 struct FileDocument {
     std::string path;     // the file system's bytes
-    std::string driver;   // "PDF", "SVG" or "PNG"
+    std::string driver;   // "PDF", "SVG" or "PNG" (drawn), or "CSV" (data)
     bool a4 = false;      // a portrait A4 page that the drawing is fitted onto
     LONG cx = 0, cy = 0;  // otherwise the page in pels
     std::string title;    // the document's name
+    std::string data;     // a data file's contents, as the program sent them
 };
 
 // What the window system reports, delivered to the core.
@@ -130,6 +131,8 @@ class Backend {
     virtual Device* StartFile(const FileDocument& document) = 0;
     virtual bool EndFile(Device* file) = 0;
     virtual void AbortFile(Device* file) = 0;
+    // A data file, its contents given whole, written under its name by the same rules; true when it was.
+    virtual bool WriteFile(const FileDocument& document) = 0;
 
     // Fonts.
     virtual void FontMetrics(const FATTRS& font, FONTMETRICS& out) = 0;

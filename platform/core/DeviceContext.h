@@ -17,6 +17,7 @@ struct DeviceContext {
     std::string queue;
     FileDocument file;              // a file device context's document
     Device* device = nullptr;       // where drawing goes now
+    bool dataOpen = false;          // a data file's document is begun
     std::unique_ptr<Device> owned;  // a device the context owns (the recording)
 };
 

@@ -36,18 +36,45 @@ bool ReadForm(const std::string& form, FileDocument& doc) {
     return true;
 }
 
+// A data file takes its bytes from the program instead of a drawing.
+bool IsData(const FileDocument& doc) { return doc.driver == "CSV"; }
+
+// A data file's document gathers its bytes and is written whole when it ends.
+LONG DataEscape(DeviceContext& dc, LONG code, const std::string& in) {
+    switch (code) {
+        case DEVESC_STARTDOC:
+            if (dc.dataOpen) return DEVESC_ERROR;  // one document at a time
+            dc.dataOpen = true;
+            dc.file.title = in;
+            dc.file.data.clear();
+            return DEV_OK;
+        case DEVESC_RAWDATA:
+            if (!dc.dataOpen) return DEVESC_ERROR;
+            dc.file.data += in;
+            return DEV_OK;
+        case DEVESC_ENDDOC: {
+            if (!dc.dataOpen) return DEVESC_ERROR;
+            dc.dataOpen = false;
+            const bool written = GetBackend().WriteFile(dc.file);
+            dc.file.data.clear();
+            return written ? DEV_OK : DEVESC_ERROR;
+        }
+        default:
+            return DEVESC_NOTIMPLEMENTED;
+    }
+}
+
 }  // namespace
 
 HDC OpenFileDc(const DevOpenRequest& request) {
-    if (!request.hasLogAddress || request.logAddress.empty() || !request.hasDriverName ||
-        !request.hasDrivData)
-        return DEV_ERROR;
+    if (!request.hasLogAddress || request.logAddress.empty() || !request.hasDriverName) return DEV_ERROR;
     const std::string& type = request.driverName;
-    if (type != "PDF" && type != "SVG" && type != "PNG") return DEV_ERROR;
     DeviceContext dc;
     dc.type = OD_FILE;
     dc.file.path = request.logAddress;
     dc.file.driver = type;
+    if (IsData(dc.file)) return NewDc(std::move(dc));
+    if ((type != "PDF" && type != "SVG" && type != "PNG") || !request.hasDrivData) return DEV_ERROR;
     const DRIVDATA& data = request.drivData;
     if (!ReadForm(std::string(data.szDeviceName, strnlen(data.szDeviceName, sizeof data.szDeviceName)),
                   dc.file))
@@ -55,11 +82,12 @@ HDC OpenFileDc(const DevOpenRequest& request) {
     return NewDc(std::move(dc));
 }
 
-LONG FileEscape(DeviceContext& dc, LONG code, const std::string& title) {
+LONG FileEscape(DeviceContext& dc, LONG code, const std::string& in) {
+    if (IsData(dc.file)) return DataEscape(dc, code, in);
     switch (code) {
         case DEVESC_STARTDOC:
             if (dc.device) return DEVESC_ERROR;  // one document at a time
-            dc.file.title = title;
+            dc.file.title = in;
             dc.device = GetBackend().StartFile(dc.file);
             return dc.device ? DEV_OK : DEVESC_ERROR;
         case DEVESC_ENDDOC: {

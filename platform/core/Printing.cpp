@@ -97,7 +97,7 @@ using namespace platform;
 
 HDC DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC) {
     DevOpenRequest request = ReadRequest(lType, pszToken, lCount, pdopData);
-    if (lType == OD_FILE) return pdopData && lCount >= 3 ? OpenFileDc(request) : DEV_ERROR;
+    if (lType == OD_FILE) return pdopData && lCount >= 2 ? OpenFileDc(request) : DEV_ERROR;
     if (lType != OD_QUEUED || !pdopData || lCount < 2) return DEV_ERROR;
     // "*" takes the remaining settings from the data given here, the only kind of token served.
     if (pszToken && request.token != "*") return DEV_ERROR;
@@ -121,7 +121,13 @@ LONG DevEscape(HDC hdc, LONG lCode, LONG lInCount, PBYTE pbInData, PLONG, PBYTE)
         title.assign(text,
                      strnlen(text, std::min<std::size_t>(static_cast<std::size_t>(lInCount), MaxArgument)));
     }
-    if (dc->type == OD_FILE) return FileEscape(*dc, lCode, title);
+    if (dc->type == OD_FILE) {
+        if (lCode == DEVESC_RAWDATA && pbInData && lInCount > 0)
+            return FileEscape(
+                *dc, lCode,
+                std::string(reinterpret_cast<const char*>(pbInData), static_cast<std::size_t>(lInCount)));
+        return FileEscape(*dc, lCode, title);
+    }
     switch (lCode) {
         case DEVESC_STARTDOC: {
             if (dc->device) return DEVESC_ERROR;  // one document at a time

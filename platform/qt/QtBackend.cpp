@@ -267,6 +267,7 @@ double QtBackend::PixelRatio() {
 Device* QtBackend::StartFile(const FileDocument& document) { return files_.Start(document, PixelRatio()); }
 bool QtBackend::EndFile(Device* file) { return files_.End(file); }
 void QtBackend::AbortFile(Device* file) { files_.Abort(file); }
+bool QtBackend::WriteFile(const FileDocument& document) { return files_.Write(document); }
 
 void QtBackend::FontMetrics(const FATTRS& font, FONTMETRICS& out) { cairo::QueryFontMetrics(font, out); }
 

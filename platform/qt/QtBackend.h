@@ -40,6 +40,7 @@ class QtBackend final : public Backend {
     Device* StartFile(const FileDocument& document) override;
     bool EndFile(Device* file) override;
     void AbortFile(Device* file) override;
+    bool WriteFile(const FileDocument& document) override;
     void FontMetrics(const FATTRS& font, FONTMETRICS& out) override;
     TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override;
 

@@ -45,6 +45,7 @@ class ForwardingBackend : public Backend {
     Device* StartFile(const FileDocument& document) override { return inner_->StartFile(document); }
     bool EndFile(Device* file) override { return inner_->EndFile(file); }
     void AbortFile(Device* file) override { inner_->AbortFile(file); }
+    bool WriteFile(const FileDocument& document) override { return inner_->WriteFile(document); }
     void FontMetrics(const FATTRS& font, FONTMETRICS& out) override { inner_->FontMetrics(font, out); }
     TextMeasure MeasureText(const FATTRS& font, const SIZEF& box, const std::string& text) override {
         return inner_->MeasureText(font, box, text);

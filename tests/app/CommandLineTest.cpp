@@ -98,6 +98,8 @@ TEST(CommandLine, ExportTakesAFileASizeAndTheLargeLayout) {
         {{"--export=a/b.SVG", "--size", "1x16384"}, "a/b.SVG", 1, 16384, false},
         {{"--size=640X400", "--large", "--export", "p.png"}, "p.png", 640, 400, true},
         {{"--export", "-.png"}, "-.png", 1920, 1080, false},
+        {{"--export", "values.csv"}, "values.csv", 1920, 1080, false},
+        {{"--export=V.CSV", "--size", "10x10", "--large"}, "V.CSV", 10, 10, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -112,6 +114,8 @@ TEST(CommandLine, ExportTakesAFileASizeAndTheLargeLayout) {
     for (const std::vector<std::string>& wrong :
          std::vector<std::vector<std::string>>{{"--export"},
                                                {"--export", "p.jpg"},
+                                               {"--export", ".csv"},
+                                               {"--export", "p.csv.txt"},
                                                {"--export", "p.pdf", "--size", "0x1"},
                                                {"--export", "p.pdf", "--size", "12"},
                                                {"--large"},

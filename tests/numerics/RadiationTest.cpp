@@ -97,4 +97,34 @@ TEST(Radiation, LongWavelengthsStayFiniteNearRayleighJeans) {
     }
 }
 
+// The table's values: Planck's law to the 64-bit significand wherever e^q − 1 lies, from e^q beyond
+// the extended range down to q below 2^-64 (SpectralRadiance keeps about -log10(q) fewer digits where q is
+// small, and becomes infinite where e^q rounds to 1); where e^q − 1 is large, SpectralRadiance's value.
+TEST(Radiation, TableRadianceKeepsItsDigitsAtLongWavelengths) {
+    const struct {
+        double lambda;
+        float t;
+    } cases[] = {{4.4e-9, 300.0f}, {5.7943e-7, 5000.0f}, {1e-6, 300.0f},
+                 {1e-5, 300.0f},   {4.8e-5, 300.0f},     {1.0, 300.0f},
+                 {100.0, 5000.0f}, {1e4, 1e6f},          {1e4, 4.6e8f},
+                 {1e9, 4e8f},      {1e12, 1e-6f},        {7.2979373931885032e-06, 66228.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lambda) + " m, " + std::to_string(c.t) + " K");
+        // q as the program rounds it: at q = 1E4 its last bit alone moves e^q by 1E-15.
+        const long double l = c.lambda, q = extended::Native(Extended(SecondRadiationConstant) /
+                                                             (Extended(l) * Extended(c.t)));
+        const Extended table = TableRadiance(c.lambda, c.t);
+        ASSERT_TRUE(std::isfinite(extended::Native(table)));
+        ASSERT_GT(extended::Native(table), 0.0L);
+        const long double law = FirstRadiationConstant / (l * l * l * l * l * std::expm1(q));
+        EXPECT_LONG_DOUBLE_NEAR(extended::Native(table) / law, 1.0L, 1e-17L);
+        if (q > 1 && q < 700) {  // where SpectralRadiance's double holds the value
+            EXPECT_LONG_DOUBLE_NEAR(table / SpectralRadiance(c.lambda, c.t), 1.0L, 1e-15L);
+        }
+    }
+    // Where e^q overflows the result is 0, as SpectralRadiance's is.
+    EXPECT_EQ(extended::Native(TableRadiance(1e-9, 300.0f)), 0.0L);
+    EXPECT_EQ(extended::Native(TableRadiance(1e-30, 1e-6f)), 0.0L);
+}
+
 }  // namespace

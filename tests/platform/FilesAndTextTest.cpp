@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Backend.h"
 #include "pm/pm.h"
+#include "testing/ForwardingBackend.h"
 
 namespace {
 
@@ -74,6 +77,69 @@ TEST(FileDevice, ADocumentTheBackendCannotMakeFailsAndLeavesTheContextUsable) {
     EXPECT_EQ(DevEscape(dc, 12345, 0, nullptr, &out, nullptr), DEVESC_NOTIMPLEMENTED);
     EXPECT_EQ(DevCloseDC(dc), static_cast<HDC>(DEV_OK));
     EXPECT_EQ(DevCloseDC(dc), DEV_ERROR);
+}
+
+// The headless backend, keeping the data files it is asked to write.
+class KeptDataFiles final : public platform::testing::ForwardingBackend {
+  public:
+    explicit KeptDataFiles(std::vector<platform::FileDocument>& kept)
+        : ForwardingBackend(platform::TakeBackend()), kept_(kept) {}
+    bool WriteFile(const platform::FileDocument& document) override {
+        kept_.push_back(document);
+        return true;
+    }
+
+  private:
+    std::vector<platform::FileDocument>& kept_;
+};
+
+TEST(FileDevice, ADataFileTakesItsBytesBetweenTheDocumentsStartAndEnd) {
+    std::vector<platform::FileDocument> kept;
+    platform::SetBackend(std::make_unique<KeptDataFiles>(kept));
+    // A data file needs no form.
+    std::string address = "/tmp/never-written.csv", driver = "CSV";
+    DEVOPENSTRUC open{};
+    open.pszLogAddress = address.data();
+    open.pszDriverName = driver.data();
+    char token[] = "*";
+    HDC dc = DevOpenDC(1, OD_FILE, token, 2, reinterpret_cast<PDEVOPENDATA>(&open), NULLHANDLE);
+    ASSERT_NE(dc, NULLHANDLE);
+    char title[] = "VELTRA", first[] = "a,b\n1,", second[] = "2\n";
+    auto escape = [&](LONG code, char* data = nullptr) {
+        LONG out = 0;
+        return DevEscape(dc, code, data ? static_cast<LONG>(std::strlen(data)) : 0,
+                         reinterpret_cast<PBYTE>(data), &out, nullptr);
+    };
+    // Bytes outside a document are refused; within one they are gathered and written whole at its end.
+    EXPECT_EQ(escape(DEVESC_RAWDATA, first), DEVESC_ERROR);
+    EXPECT_EQ(escape(DEVESC_ENDDOC), DEVESC_ERROR);
+    EXPECT_EQ(escape(DEVESC_STARTDOC, title), DEV_OK);
+    EXPECT_EQ(escape(DEVESC_STARTDOC, title), DEVESC_ERROR);
+    EXPECT_EQ(escape(DEVESC_RAWDATA, first), DEV_OK);
+    EXPECT_EQ(escape(DEVESC_RAWDATA), DEV_OK);
+    EXPECT_EQ(escape(DEVESC_RAWDATA, second), DEV_OK);
+    EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(escape(DEVESC_ENDDOC), DEV_OK);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].path, address);
+    EXPECT_EQ(kept[0].driver, "CSV");
+    EXPECT_EQ(kept[0].title, "VELTRA");
+    EXPECT_EQ(kept[0].data, "a,b\n1,2\n");
+    // The next document begins empty; one never ended is never written.
+    EXPECT_EQ(escape(DEVESC_STARTDOC, title), DEV_OK);
+    EXPECT_EQ(escape(DEVESC_RAWDATA, second), DEV_OK);
+    EXPECT_EQ(escape(DEVESC_ENDDOC), DEV_OK);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].data, "2\n");
+    EXPECT_EQ(escape(DEVESC_STARTDOC, title), DEV_OK);
+    EXPECT_EQ(escape(DEVESC_RAWDATA, first), DEV_OK);
+    EXPECT_EQ(DevCloseDC(dc), static_cast<HDC>(DEV_OK));
+    EXPECT_EQ(kept.size(), 2u);
+    // A drawn type still needs its form.
+    driver = "PDF";
+    open.pszDriverName = driver.data();
+    EXPECT_EQ(DevOpenDC(1, OD_FILE, token, 2, reinterpret_cast<PDEVOPENDATA>(&open), NULLHANDLE), NULLHANDLE);
+    platform::SetBackend(nullptr);
 }
 
 TEST(CodePages, TranslateBetween437AndUtf8LeavingOutWhatTheTargetCannotShow) {

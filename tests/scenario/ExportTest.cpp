@@ -8,7 +8,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LongDouble.h"
 #include "tests/support/Scenario.h"
 
 namespace {
@@ -209,6 +212,12 @@ TEST(Export, EveryMistakeIsOneLineCodeTwoAndNoFile) {
         {{"--export", "@/missing/p.pdf"}, "5000\n\n"},
         // A name that would break the line and drive the terminal is shown escaped.
         {{"--export", "@/missing\n\x1b[2J/p.pdf"}, "5000\n\n"},
+        {{"--export", "@/missing/p.csv"}, "5000\n\n"},
+        {{"--export", "@/folder.csv"}, "5000\n\n"},
+        {{"--export", "@/.csv"}, "5000\n"},
+        {{"--export", "@/p.csvx"}, "5000\n"},
+        {{"--export", "@/p.csv"}, "5000\n3 1\n"},
+        {{"--export", "@/p.csv"}, "1E300\n0 3\n"},
         {{"--export", "@/folder.png"}, "5000\n\n"},
         {{"--export", "@/p.png", "--size", "0x10"}, "5000\n"},
         {{"--export", "@/p.png", "--size", "16385x10"}, "5000\n"},
@@ -222,6 +231,7 @@ TEST(Export, EveryMistakeIsOneLineCodeTwoAndNoFile) {
     for (const auto& c : cases) {
         ScratchDir dir("export");
         std::filesystem::create_directory(dir.Path("folder.png"));
+        std::filesystem::create_directory(dir.Path("folder.csv"));
         std::vector<std::string> args;
         std::string shown;
         for (std::string a : c.args) {
@@ -236,7 +246,7 @@ TEST(Export, EveryMistakeIsOneLineCodeTwoAndNoFile) {
         EXPECT_EQ(run.err.rfind("veltra: ", 0), 0u) << run.err;
         for (std::size_t i = 0; i + 1 < run.err.size(); ++i)
             EXPECT_FALSE(static_cast<unsigned char>(run.err[i]) < 0x20 || run.err[i] == 0x7F) << i << run.err;
-        EXPECT_EQ(dir.Names(), std::vector<std::string>{"folder.png"});
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"folder.csv", "folder.png"}));
     }
 }
 
@@ -632,10 +642,137 @@ TEST(Export, ARelativeHomeOrCacheFolderIsNoCacheFolder) {
     }
 }
 
+// The fields of a CSV file's lines.
+std::vector<std::vector<std::string>> Fields(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : Lines(text)) {
+        std::vector<std::string> row;
+        std::size_t from = 0;
+        for (std::size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+            row.push_back(line.substr(from, comma - from));
+        row.push_back(line.substr(from));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Planck's law for the exitance into the hemisphere (2πhc², as the program's radiance), in W/m² per micron
+// at a wavelength in microns, with expm1 against the cancellation of e^q − 1.
+long double Planck(long double microns, long double kelvin) {
+    if (microns == 0) return 0;
+    const long double c1 = 3.741774873362e-16, c2 = 0.0143876866033339;  // W·m², m·K, as the program's
+    const long double metres = microns / 1e6L;
+    return c1 / (std::pow(metres, 5.0L) * std::expm1(c2 / (metres * kelvin))) / 1e6L;
+}
+
+// 17 significant digits, "d.dddddddddddddddde±XX", or 0.
+bool SeventeenDigits(const std::string& v) {
+    if (v == "0") return true;
+    if (v.size() < 21 || !std::isdigit(static_cast<unsigned char>(v[0])) || v[0] == '0' || v[1] != '.' ||
+        v[18] != 'e' || (v[19] != '+' && v[19] != '-'))
+        return false;
+    for (std::size_t i = 2; i < v.size(); ++i)
+        if (i != 18 && i != 19 && !std::isdigit(static_cast<unsigned char>(v[i]))) return false;
+    return v.size() <= 24;
+}
+
+// The curves' values for lists and ranges of every kind, against Planck's law worked out here: a header
+// of the temperatures in kelvin hottest first, a row for each of the plot's 201 sample wavelengths
+// spread evenly over the range, every value with 17 digits, within 1e-12 of the law.
+TEST(Export, ACsvFileListsTheCurvesValues) {
+    const struct {
+        std::string temperatures, range;
+        std::vector<double> kelvin;  // as typed, converted here
+        double start, end;
+    } cases[] = {
+        {"6000 5000 4000 3000", "0.1 3", {6000, 5000, 4000, 3000}, 0.1, 3},
+        {"300 5000 100C 212F 1000", "0.5 10", {5000, 1000, 373.15, 373.15, 300}, 0.5, 10},
+        // The default scale of a 1E-6 K list reaches 2E10 microns, where e^q − 1 of the hottest is tiny.
+        {"5772.3 98.6F -40C 1E-6 2.5E8", "", {2.5e8, 5772.3, 310.15, 1e-6}, 0, std::pow(10.0, 10.3)},
+        {"1E4 20000c", "1234.5 50000", {20273.15, 1e4}, 1234.5, 50000},
+        {"6000", "4", {6000}, 0, 4},
+        // Values far below a double's range at the short end.
+        {"300 50", "0.01 1", {300, 50}, 0.01, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.temperatures + " / " + c.range);
+        ScratchDir dir("export");
+        const std::string input = c.temperatures + "\n" + c.range + "\n";
+        auto run = Export({"--export", dir.Path("v.csv")}, input);
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::string text = support::Slurp(dir.Path("v.csv"));
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        const auto table = Fields(text);
+        ASSERT_EQ(table.size(), 202u);
+        const std::vector<std::string>& header = table[0];
+        ASSERT_EQ(header.size(), c.kelvin.size() + 1);
+        EXPECT_EQ(header[0], "wavelength_um");
+        std::vector<long double> kelvin;
+        for (std::size_t k = 1; k < header.size(); ++k) {
+            const std::string& name = header[k];
+            ASSERT_GT(name.size(), 2u);
+            EXPECT_EQ(name.substr(name.size() - 2), "_K");
+            const std::string number = name.substr(0, name.size() - 2);
+            // The value the program holds, a single-precision one, in its exact digits.
+            const long double T = std::strtold(number.c_str(), nullptr);
+            EXPECT_EQ(T, static_cast<long double>(static_cast<float>(T))) << name;
+            EXPECT_NEAR(static_cast<double>(T), c.kelvin[k - 1], c.kelvin[k - 1] * 1e-7) << name;
+            kelvin.push_back(T);
+        }
+        EXPECT_TRUE(std::is_sorted(kelvin.rbegin(), kelvin.rend()));
+
+        std::vector<double> lambda;
+        int compared = 0;
+        for (std::size_t r = 1; r < table.size(); ++r) {
+            const auto& row = table[r];
+            ASSERT_EQ(row.size(), header.size()) << "row " << r;
+            for (const std::string& v : row) EXPECT_TRUE(SeventeenDigits(v)) << v << " in row " << r;
+            lambda.push_back(std::strtod(row[0].c_str(), nullptr));
+            for (std::size_t k = 1; k < row.size(); ++k) {
+                const long double value = std::strtold(row[k].c_str(), nullptr);
+                const long double model = Planck(lambda.back(), kelvin[k - 1]);
+                if (model < 1e-300L) {
+                    EXPECT_LT(value, 1e-300L) << row[k] << " at " << row[0] << ", " << header[k];
+                } else {
+                    ++compared;
+                    EXPECT_LE(std::fabs(value - model), model * 1e-12L)
+                        << row[k] << " at " << row[0] << ", " << header[k] << ": the law gives "
+                        << support::LongDoubleText(model);
+                }
+            }
+        }
+        EXPECT_GT(compared, 100);
+        // From the range's start to its end (as near as a single-precision span takes it), evenly.
+        EXPECT_EQ(lambda.front(), c.start);
+        const double span = lambda.back() - lambda.front();
+        EXPECT_NEAR(span, c.end - c.start, (c.end - c.start) * 1e-7);
+        for (std::size_t i = 0; i < lambda.size(); ++i)
+            EXPECT_NEAR(lambda[i], lambda.front() + span * static_cast<double>(i) / 200, span * 1e-12) << i;
+
+        // The table has no page: a size or the large layout changes nothing.
+        ASSERT_EQ(Export({"--export", dir.Path("sized.csv"), "--size", "300x200", "--large"}, input).code, 0);
+        EXPECT_EQ(support::Slurp(dir.Path("sized.csv")), text);
+    }
+}
+
+TEST(Export, ACsvFileThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+    ScratchDir dir("export");
+    support::ReadOnlyFolder folder(dir.Path("ro"));
+    if (!folder.Unwritable()) GTEST_SKIP() << "no folder can be made unwritable here";
+    const std::string name = dir.Path("ro/v.csv");
+    auto run = Export({"--export", name}, "5000 300\n0.1 3\n");
+    EXPECT_EQ(run.code, 2);
+    const std::string start = "veltra: cannot write '" + name + "': ";
+    EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+    EXPECT_EQ(run.err, start + folder.Cause() + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path("ro")));
+}
+
 TEST(Export, HelpListsTheExport) {
     auto run = Export({"--help"}, "");
     EXPECT_EQ(run.code, 0);
-    for (const char* option : {"--export FILE", "--size WxH", "--large"})
+    for (const char* option : {"--export FILE", "--size WxH", "--large", ".csv"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
 }
 

@@ -96,10 +96,10 @@ TEST(PlotChoices, TheItemsFollowAboutAreCheckedWhenChosenAndKeptInTheProfile) {
     auto r = Drive(
         dir, "sysmenu\n" + HotAndCool + "sysmenu\nmenu 15\nsysmenu\nmenu 16\nsysmenu\nmenu 15\nsysmenu\n");
     const auto items = r.Starting("item ");
-    ASSERT_EQ(items.size(), 5u * 11u) << r.err;
+    ASSERT_EQ(items.size(), 5u * 12u) << r.err;
     EXPECT_EQ(items[8], "item 12 text enabled A~bout");
-    EXPECT_EQ(items[9], "item 15 text disabled C~olour Curves");
-    EXPECT_EQ(items[10], "item 16 text disabled Lo~garithmic Radiance");
+    EXPECT_EQ(items[10], "item 15 text disabled C~olour Curves");
+    EXPECT_EQ(items[11], "item 16 text disabled Lo~garithmic Radiance");
     const char* colours[] = {"disabled", "enabled", "checked", "checked", "enabled"};
     const char* logs[] = {"disabled", "enabled", "enabled", "checked", "checked"};
     for (std::size_t i = 0; i < 5; ++i) {

@@ -1,10 +1,14 @@
 // Save As from the system menu: the file chooser, the plot as the screen shows it in a PDF, SVG or PNG
-// file, the question before a file is replaced, and failed writes that leave nothing behind.
+// file, the question before a file is replaced, and failed writes that leave nothing behind; Save Data As:
+// the curves' values, as the export writes them.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,16 +45,21 @@ TEST(SaveAs, TheItemFollowsLargePrintAndIsEnabledWithThePrintItems) {
     ScratchDir dir("saveas");
     auto r = Drive(dir, "sysmenu\n" + ToPlot + "sysmenu\nkey a\nsysmenu\n");
     auto items = r.Starting("item ");
-    ASSERT_EQ(items.size(), 33u);
+    ASSERT_EQ(items.size(), 36u);
     EXPECT_EQ(items[6], "item 11 text disabled ~Large Print");
     EXPECT_EQ(items[7], "item 13 text disabled Save ~As...");
     // About has an access key of its own.
     EXPECT_EQ(items[8], "item 12 text enabled A~bout");
-    EXPECT_EQ(items[11 + 7], "item 13 text enabled Save ~As...");
-    EXPECT_EQ(items[22 + 7], "item 13 text disabled Save ~As...");
+    EXPECT_EQ(items[9], "item 14 text disabled Save ~Data As...");
+    EXPECT_EQ(items[12 + 7], "item 13 text enabled Save ~As...");
+    EXPECT_EQ(items[12 + 9], "item 14 text enabled Save ~Data As...");
+    EXPECT_EQ(items[24 + 7], "item 13 text disabled Save ~As...");
+    EXPECT_EQ(items[24 + 9], "item 14 text disabled Save ~Data As...");
     // The console takes no chooser: a disabled item does nothing.
-    auto console = Drive(dir, "menu 13\nstate\n");
-    EXPECT_EQ(console.Value("FileChooser"), "closed");
+    for (const char* item : {"menu 13\n", "menu 14\n"}) {
+        auto console = Drive(dir, item + std::string("state\n"));
+        EXPECT_EQ(console.Value("FileChooser"), "closed") << item;
+    }
 }
 
 TEST(SaveAs, EachTypeIsThePlotAsShown) {
@@ -106,8 +115,8 @@ TEST(SaveAs, APngHasTheScreensPixelsPerPel) {
 TEST(SaveAs, AnUnknownOrMissingExtensionGetsPdf) {
     ScratchDir dir("saveas");
     Drive(dir, ToPlot + "menu 13\nanswer " + dir.Path("figure") + "\nmenu 13\nanswer " +
-                   dir.Path("figure.txt") + "\n");
-    EXPECT_EQ(Saved(dir), (std::vector<std::string>{"figure.pdf", "figure.txt.pdf"}));
+                   dir.Path("figure.txt") + "\nmenu 13\nanswer " + dir.Path("figure.csv") + "\n");
+    EXPECT_EQ(Saved(dir), (std::vector<std::string>{"figure.csv.pdf", "figure.pdf", "figure.txt.pdf"}));
     EXPECT_EQ(support::Slurp(dir.Path("figure.txt.pdf")).substr(0, 5), "%PDF-");
 }
 
@@ -149,21 +158,100 @@ TEST(SaveAs, TheChooserStartsWhereTheLastSaveWentWithItsType) {
     EXPECT_EQ(support::Slurp(dir.Path("home/astray.svg")).substr(0, 5), "<?xml");
 }
 
-TEST(SaveAs, AnExistingFileIsReplacedOnlyAfterYes) {
+TEST(SaveAs, DataGetsCsvUnlessItsNameEndsSo) {
     ScratchDir dir("saveas");
-    std::ofstream(dir.Path("plot.svg")) << "old";
-    const std::string save = "menu 13\nanswer " + dir.Path("plot.svg") + "\n";
-    // Esc answers No: the file stays; Enter answers Yes: it is replaced.
-    auto no = Drive(dir, ToPlot + save + "state\nbox\nkey Esc\nstate\nbox\n");
-    EXPECT_EQ(no.Starting("box: ").front(),
-              "box: Veltra: " + dir.Path("plot.svg") + " already exists.\\nDo you want to replace it?");
-    EXPECT_EQ(no.Starting("box: ").back(), "box: none");
-    EXPECT_EQ(no.Starting("TextMode: ").back(), "TextMode: false");
-    EXPECT_EQ(support::Slurp(dir.Path("plot.svg")), "old");
-    auto yes = Drive(dir, ToPlot + save + "key Enter\nstate\n");
-    EXPECT_EQ(yes.Value("MessageBox"), "closed");
-    EXPECT_NE(support::Slurp(dir.Path("plot.svg")).find("<svg"), std::string::npos);
-    EXPECT_EQ(Saved(dir), std::vector<std::string>{"plot.svg"});
+    Drive(dir, ToPlot + "menu 14\nanswer " + dir.Path("table") + "\nmenu 14\nanswer " + dir.Path("t.pdf") +
+                   "\nmenu 14\nanswer " + dir.Path("T.CSV") + "\n");
+    EXPECT_EQ(Saved(dir), (std::vector<std::string>{"T.CSV", "t.pdf.csv", "table.csv"}));
+    EXPECT_EQ(support::Slurp(dir.Path("t.pdf.csv")).substr(0, 14), "wavelength_um,");
+}
+
+// The window's table is the export's for the same two lines, byte for byte, with a row for each point
+// of the plot's curves.
+TEST(SaveAs, SaveDataAsWritesTheExportsTable) {
+    struct Lines {
+        std::string temperatures, range;
+    };
+    // The window's run: its answers, and its table.
+    const auto window = [](const Lines& c, const ScratchDir& dir, support::Env env) {
+        env["HOME"] = dir.Path("home");
+        auto r = scenario::Run("type " + c.temperatures + "\nkey Enter\ntype " + c.range +
+                                   "\nkey Enter\nkey Enter\nplot " + dir.Path("plot.json") +
+                                   "\nmenu 14\nstate\nanswer " + dir.Path("window") + "\nstate\n",
+                               env);
+        return std::pair{r, support::Slurp(dir.Path("window.csv"))};
+    };
+    const auto exported = [](const Lines& c, const ScratchDir& dir) {
+        auto run = support::Run({VELTRA_EXPORT_PROGRAM, "--export", dir.Path("export.csv")},
+                                {{"XDG_CACHE_HOME", dir.Path("cache")}}, support::milliseconds(30000),
+                                c.temperatures + "\n" + c.range + "\n");
+        EXPECT_EQ(run.code, 0) << run.err;
+        return support::Slurp(dir.Path("export.csv"));
+    };
+    const Lines cases[] = {
+        {"6000 5000 100C", "0.1 3"}, {"5772.3 98.6F 300 1E-6", ""}, {"1E4 20000c", "1234.5 50000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.temperatures + " / " + c.range);
+        ScratchDir dir("saveas");
+        const auto [r, table] = window(c, dir, {});
+        auto chooser = r.Starting("FileChooser: ");
+        ASSERT_EQ(chooser.size(), 2u);
+        EXPECT_EQ(chooser[0], "FileChooser: open");
+        EXPECT_EQ(r.Starting("TextMode: ").back(), "TextMode: false");
+        ASSERT_FALSE(table.empty());
+        EXPECT_EQ(table, exported(c, dir));
+
+        // The header's temperatures are the window's list; a row for each point of a curve.
+        const std::string header = table.substr(0, table.find('\n'));
+        std::string kelvin;
+        for (std::size_t at = header.find(','); at != std::string::npos; at = header.find(',', at + 1)) {
+            const double T = std::strtod(header.c_str() + at + 1, nullptr);
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g ", T);
+            kelvin += text;
+        }
+        std::string list = r.Value("KelvinTemps") + " ";
+        EXPECT_EQ(list.substr(0, kelvin.size()), kelvin);
+        const std::string plot = support::Slurp(dir.Path("plot.json"));
+        // The curves are the pass's last paths.
+        const std::size_t path = plot.rfind("\"op\":\"path\",\"points\":[");
+        ASSERT_NE(path, std::string::npos);
+        const std::string points = plot.substr(path, plot.find("]]", path) - path);
+        EXPECT_EQ(std::count(table.begin(), table.end(), '\n') - 1,
+                  std::count(points.begin(), points.end(), '[') - 1);
+    }
+
+    // The window runs in the user's locale; in one whose decimal separator is a comma the table's numbers
+    // stay C's.
+    ScratchDir dir("saveas");
+    if (!support::Run({"localedef", "-i", "de_DE", "-f", "UTF-8", dir.Path("de_DE.UTF-8")}).Ok())
+        GTEST_SKIP() << "no de_DE locale can be made here";
+    const auto german = window(cases[0], dir, {{"LOCPATH", dir.Path()}, {"LC_ALL", "de_DE.UTF-8"}}).second;
+    ASSERT_FALSE(german.empty());
+    EXPECT_EQ(german, exported(cases[0], dir));
+}
+
+TEST(SaveAs, AnExistingFileIsReplacedOnlyAfterYes) {
+    const struct {
+        const char *item, *name, *content;
+    } cases[] = {{"13", "plot.svg", "<svg"}, {"14", "data.csv", "wavelength_um,5000_K,300_K\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir("saveas");
+        std::ofstream(dir.Path(c.name)) << "old";
+        const std::string save = "menu " + std::string(c.item) + "\nanswer " + dir.Path(c.name) + "\n";
+        // Esc answers No: the file stays; Enter answers Yes: it is replaced.
+        auto no = Drive(dir, ToPlot + save + "state\nbox\nkey Esc\nstate\nbox\n");
+        EXPECT_EQ(no.Starting("box: ").front(),
+                  "box: Veltra: " + dir.Path(c.name) + " already exists.\\nDo you want to replace it?");
+        EXPECT_EQ(no.Starting("box: ").back(), "box: none");
+        EXPECT_EQ(no.Starting("TextMode: ").back(), "TextMode: false");
+        EXPECT_EQ(support::Slurp(dir.Path(c.name)), "old");
+        auto yes = Drive(dir, ToPlot + save + "key Enter\nstate\n");
+        EXPECT_EQ(yes.Value("MessageBox"), "closed");
+        EXPECT_NE(support::Slurp(dir.Path(c.name)).find(c.content), std::string::npos);
+        EXPECT_EQ(Saved(dir), std::vector<std::string>{c.name});
+    }
 }
 
 // Replacing changes the file's contents alone: through a link, the link's target is written and the link
@@ -221,21 +309,30 @@ TEST(SaveAs, AFailedWriteLeavesNothingAndSaysSo) {
     // A folder that is not there, and (where it can be mounted) a disk that fills while the file is
     // written: 52 KiB of its 64 are taken, the plot's PNG needs more than the 12 left.
     // The box names the cause in the system's words.
-    std::vector<std::pair<std::string, std::string>> names = {
-        {dir.Path("missing/plot.pdf"), "No such file or directory."}};
+    // The same for the data, and a folder in which no file can be made.
+    support::ReadOnlyFolder readOnly(dir.Path("ro"));
+    struct Case {
+        std::string item, what, name, cause;
+    };
+    std::vector<Case> cases = {{"13", "plot", dir.Path("missing/plot.pdf"), "No such file or directory."},
+                               {"14", "data", dir.Path("missing/data.csv"), "No such file or directory."}};
     if (disk.Mounted()) {
         std::ofstream(dir.Path("small/filler")) << std::string(52 * 1024, 'x');
-        names.push_back({dir.Path("small/plot.png"), "No space left on device."});
+        cases.push_back({"13", "plot", dir.Path("small/plot.png"), "No space left on device."});
     }
-    for (const auto& [name, cause] : names) {
-        SCOPED_TRACE(name);
-        auto r = Drive(dir, ToPlot + "menu 13\nanswer " + name + "\nbox\nkey Enter\nstate\n");
+    if (readOnly.Unwritable()) cases.push_back({"14", "data", dir.Path("ro/data.csv"), readOnly.Cause()});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = Drive(dir, ToPlot + "menu " + c.item + "\nanswer " + c.name + "\nbox\nkey Enter\nstate\n");
         std::string box = r.Value("box");
-        EXPECT_EQ(box, "Veltra: The plot could not be saved as " + name + ".\\n" + cause);
+        EXPECT_EQ(box, "Veltra: The " + c.what + " could not be saved as " + c.name + ".\\n" + c.cause);
         EXPECT_EQ(r.Value("TextMode"), "false");
         EXPECT_EQ(r.Value("MessageBox"), "closed");
     }
-    EXPECT_EQ(Saved(dir), std::vector<std::string>{"small"});
+    EXPECT_EQ(Saved(dir), (std::vector<std::string>{"ro", "small"}));
+    if (readOnly.Unwritable()) {
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path("ro")));
+    }
     if (!disk.Mounted())
         GTEST_SKIP()
             << "a 64 KiB tmpfs cannot be mounted here (mounting needs root): the full disk is untested";

@@ -1,9 +1,12 @@
 #include "tests/support/Files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +54,24 @@ SmallDisk::SmallDisk(const std::string& folder) : folder_(folder) {
 
 SmallDisk::~SmallDisk() {
     if (mounted_) Run({"umount", folder_});
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const std::string& folder) : folder_(folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    mounted_ = Run({"mount", "-t", "tmpfs", "-o", "ro,size=16k", "tmpfs", folder_}).Ok();
+    if (!mounted_) ::chmod(folder_.c_str(), 0555);
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    if (mounted_) Run({"umount", folder_});
+    ::chmod(folder_.c_str(), 0755);
+}
+
+bool ReadOnlyFolder::Unwritable() const { return ::access(folder_.c_str(), W_OK) != 0; }
+
+std::string ReadOnlyFolder::Cause() const {
+    return std::string(std::strerror(mounted_ ? EROFS : EACCES)) + ".";
 }
 
 }  // namespace support

@@ -43,4 +43,21 @@ class SmallDisk {
     bool mounted_ = false;
 };
 
+// A folder in which no file can be made: a read-only tmpfs mounted on it (no mode stops root), else the
+// folder's mode 0555; unmounted when the object goes. Unwritable() says whether either took.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(const std::string& folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Unwritable() const;
+    // The platform's words for a file refused there.
+    std::string Cause() const;
+
+  private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
 }  // namespace support

@@ -9,7 +9,9 @@ constexpr LONG OD_MEMORY = 8;
 // A device context that writes one document file: DEVOPENSTRUC's pszLogAddress names the file,
 // pszDriverName its type ("PDF", "SVG" or "PNG"), the DRIVDATA's szDeviceName its form: "A4" (a
 // portrait page, 1/96 inch a unit, the drawing shrunk to fit it where it is larger), or
-// "WIDTHxHEIGHT" in pels. The file appears whole at DEVESC_ENDDOC or not at all.
+// "WIDTHxHEIGHT" in pels. The type "CSV" is a data file, which takes no form and no drawing: its bytes
+// come in DEVESC_RAWDATA escapes between the start and the end of the document. The file appears whole
+// at DEVESC_ENDDOC or not at all.
 constexpr LONG OD_FILE = 9;
 constexpr HDC DEV_ERROR = 0;
 constexpr LONG DEV_OK = 1;
@@ -18,6 +20,7 @@ constexpr LONG DEVESC_ERROR = -1;
 constexpr LONG DEVESC_NOTIMPLEMENTED = 0;
 constexpr LONG DEVESC_STARTDOC = 8150;
 constexpr LONG DEVESC_ENDDOC = 8151;
+constexpr LONG DEVESC_RAWDATA = 16303;
 
 // Causes a failed print leaves for WinGetLastError (the profile lookup of the default printer,
 // DevOpenDC and DevEscape set them).

@@ -1,0 +1,70 @@
+#include "graph/CurveTable.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "graph/Curves.h"
+#include "graph/PlotFrame.h"
+#include "numerics/DecimalDigits.h"
+#include "numerics/Extended.h"
+#include "shared/Shared.h"
+
+namespace {
+
+constexpr int TableDigits = 17;
+// W/m² per metre to W/m² per micron: the decimal exponent moves, so the digits stay the program's own.
+constexpr int PerMicronShift = -6;
+
+// x × 10^shift with TableDigits significant digits, C's scientific form; locale-free, as a table must be.
+void AddNumber(std::string& row, Extended x, int shift = 0) {
+    DecimalDigits digits = RealDigits(x);
+    if (digits.Kind != DecimalDigits::Class::Finite) return;
+    RoundDigits(digits, TableDigits);
+    if (digits.Count == 0) {
+        row += '0';
+        return;
+    }
+    if (digits.Negative) row += '-';
+    row += digits.At(0);
+    row += '.';
+    for (int i = 1; i < TableDigits; ++i) row += digits.At(i);
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "e%+03d", digits.Exponent + shift);
+    row += exponent;
+}
+
+// A temperature's exact decimal value: every single-precision value has a finite one.
+std::string ExactText(float T) {
+    char text[160];
+    auto end = std::to_chars(text, text + sizeof text, static_cast<double>(T), std::chars_format::fixed, 60);
+    if (end.ec != std::errc()) return {};
+    std::string s(text, end.ptr);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+std::string CurveTable() {
+    int curves = 0;
+    while (curves < TempSlots && KelvinTemps[curves] != 0) ++curves;
+    std::string table = "wavelength_um";
+    for (int c = 0; c < curves; ++c) {
+        table += ',';
+        table += ExactText(KelvinTemps[c]);
+        table += "_K";
+    }
+    table += '\n';
+    double lambda[CurvePointCount];
+    CurveWavelengths(RangeStart, SpanOf(RangeStart, RangeEnd), lambda);
+    for (double l : lambda) {
+        AddNumber(table, l);
+        for (int c = 0; c < curves; ++c) {
+            table += ',';
+            AddNumber(table, CurveValue(l, KelvinTemps[c]), PerMicronShift);
+        }
+        table += '\n';
+    }
+    return table;
+}

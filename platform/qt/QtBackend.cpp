@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -58,6 +59,10 @@ bool QtBackend::Initialize(EventSink& events) {
         argv[2] = platforms.data();
         argc = 3;
         app_ = std::make_unique<QApplication>(argc, argv);
+        // Qt takes the user's locale for the C library too; the program's numbers (its decimal
+        // conversions, the records, the driver's answers) are written and read with a point, whatever
+        // the user's decimal separator, so numeric conversions stay C's as Qt's documentation advises.
+        std::setlocale(LC_NUMERIC, "C");
         // The desktop finds the launcher and icon by this name (Wayland's app id among others).
         QGuiApplication::setDesktopFileName(QStringLiteral(VELTRA_APP_ID));
         QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VELTRA_APP_ID)));

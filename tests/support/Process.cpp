@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 extern char** environ;
 
@@ -60,18 +61,28 @@ void CloseFd(int& fd) {
 }
 
 // A cross build's programs run under its emulator: without binfmt_misc the kernel cannot start them itself.
-// Only the build's own programs need it; system tools are the build machine's.
+// Only the build's own programs need it; system tools are the build machine's. A tool that starts a program
+// of the build (env -C, setpriv) gets the emulator in front of it.
 std::vector<std::string> Command(const std::vector<std::string>& argv) {
 #if defined(VELTRA_TEST_EMULATOR) && defined(VELTRA_BUILD_DIR)
     const std::string buildDir = VELTRA_BUILD_DIR "/";
-    if (!argv.empty() && argv[0].rfind(buildDir, 0) == 0) {
-        std::vector<std::string> command;
+    const auto isBuildProgram = [&](const std::string& arg) {
+        if (arg.rfind(buildDir, 0) != 0) return false;
+        std::ifstream file(arg, std::ios::binary);
+        char magic[4] = {};
+        return file.read(magic, sizeof magic) && std::string(magic, sizeof magic) ==
+                                                     "\x7f"
+                                                     "ELF";
+    };
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        if (!isBuildProgram(argv[i])) continue;
+        std::vector<std::string> command(argv.begin(), argv.begin() + static_cast<std::ptrdiff_t>(i));
         const std::string emulator = VELTRA_TEST_EMULATOR;
         for (std::size_t start = 0, bar; start <= emulator.size(); start = bar + 1) {
             bar = std::min(emulator.find('|', start), emulator.size());
             command.push_back(emulator.substr(start, bar - start));
         }
-        command.insert(command.end(), argv.begin(), argv.end());
+        command.insert(command.end(), argv.begin() + static_cast<std::ptrdiff_t>(i), argv.end());
         return command;
     }
 #endif

@@ -312,6 +312,17 @@ class RealProgram {
     ASSERT_TRUE(program.FindWindow()) << "no window titled Veltra\n" << program.Log(); \
     ASSERT_TRUE(program.Focus()) << "the window did not take the focus"
 
+// Whether the client's ink, cell by cell, comes to equal plot's (or, with equal false, to differ from it)
+// within 5 s.
+bool ClientInkComesTo(RealProgram& program, const std::vector<int>& plot, bool equal = true) {
+    return WaitFor(
+        [&] {
+            const auto shown = program.GrabClient();
+            return shown && CompareCells(CellInk(*shown, 8, 8, {}), plot).empty() == equal;
+        },
+        milliseconds(5000));
+}
+
 void ExpectClosesWithZero(RealProgram& program, const XSession& x) {
     // To openbox: its Alt+F4 binding sends the close request, as a user's would. Under load openbox
     // may not hold its key bindings yet when a short test gets here (the keys then reach the program,
@@ -443,14 +454,7 @@ TEST(RealWindow, SaveAsWritesThePlotAndTheDisplayGoesOnWhateverTheChooserIsTyped
             return true;
         },
         milliseconds(8000)));
-    const auto stillThePlot = [&] {
-        return WaitFor(
-            [&] {
-                const auto client = program.GrabClient();
-                return client && CompareCells(CellInk(*client, 8, 8, {}), plot).empty();
-            },
-            milliseconds(5000));
-    };
+    const auto stillThePlot = [&] { return ClientInkComesTo(program, plot); };
     // Save As is the one item whose access key is A.
     const auto openChooser = [&] {
         program.Play({{Step::Key, "F10"}, {Step::Type, "a"}});
@@ -506,14 +510,7 @@ TEST(RealWindow, PointerOverThePlotShowsATipBesideItAndNeverEndsTheDisplay) {
             return true;
         },
         milliseconds(8000)));
-    const auto stillThePlot = [&] {
-        return WaitFor(
-            [&] {
-                const auto shown = program.GrabClient();
-                return shown && CompareCells(CellInk(*shown, 8, 8, {}), plot).empty();
-            },
-            milliseconds(5000));
-    };
+    const auto stillThePlot = [&] { return ClientInkComesTo(program, plot); };
     // The window's own position on the screen, for where the pointer is.
     Rect window;
     for (const std::string& line : Lines(session.X({"xwininfo", "-id", program.Window()}).out)) {
@@ -570,13 +567,7 @@ TEST(RealWindow, PointerOverThePlotShowsATipBesideItAndNeverEndsTheDisplay) {
     ASSERT_TRUE(program.Process().Running()) << program.Log();
     // Any key still ends it.
     program.Play({{Step::Key, "Enter"}});
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            const auto shown = program.GrabClient();
-            return shown && !CompareCells(CellInk(*shown, 8, 8, {}), plot).empty();
-        },
-        milliseconds(5000)))
-        << "a key did not end the display";
+    EXPECT_TRUE(ClientInkComesTo(program, plot, false)) << "a key did not end the display";
     ExpectClosesWithZero(program, session);
 }
 

@@ -204,10 +204,6 @@ class Matches {
             text += "match\t" + key + "\t" + kept.fileState + "\t" + kept.pattern + "\n";
         text += SumLine(text);
         if (text.size() > MaxCacheFile) return;
-        // What stands in the cache's place and is no file (a FIFO, a link to a device) goes, so that the
-        // rename puts a file there rather than writing through it.
-        if (struct stat st{}; ::stat(file_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            ::unlink(file_.c_str());
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
         ReplaceFile(file_, text);

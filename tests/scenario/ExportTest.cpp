@@ -277,8 +277,14 @@ TEST(Export, TheNameOfAFileThatCannotBeWrittenIsQuoted) {
 std::optional<support::Result> ExportAsNobody(const std::vector<std::string>& args,
                                               const std::string& input) {
     if (::geteuid() != 0 || !support::Run({"setpriv", "--version"}).Ok()) return std::nullopt;
-    std::vector<std::string> argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                     ProgramPath};
+    const std::vector<std::string> asNobody = {"setpriv", "--reuid=nobody", "--regid=nogroup",
+                                               "--clear-groups"};
+    // A build inside a folder of root's alone (mktemp -d makes it 0700) is out of nobody's reach.
+    std::vector<std::string> reach = asNobody;
+    reach.insert(reach.end(), {"test", "-x", ProgramPath});
+    if (!support::Run(reach).Ok()) return std::nullopt;
+    std::vector<std::string> argv = asNobody;
+    argv.push_back(ProgramPath);
     argv.insert(argv.end(), args.begin(), args.end());
     const Env env = {{"DISPLAY", std::nullopt},
                      {"WAYLAND_DISPLAY", std::nullopt},
@@ -322,7 +328,9 @@ TEST(Export, ReplacingAFileKeepsItsModeLinksAndOwner) {
     struct stat before {};
     ::stat(dir.Path("theirs.png").c_str(), &before);
     auto run = ExportAsNobody({"--export", dir.Path("theirs.png"), "--size", "200x100"}, input);
-    if (!run) GTEST_SKIP() << "the export cannot run as nobody here (it needs root and setpriv)";
+    if (!run)
+        GTEST_SKIP() << "the export cannot run as nobody here (it needs root, setpriv and a build folder "
+                        "that nobody may reach)";
     EXPECT_EQ(run->code, 0) << run->err;
     EXPECT_EQ(support::ReadPng(dir.Path("theirs.png")).width, 200);
     struct stat after {};

@@ -24,7 +24,10 @@ struct PlotChoice {
     const char* key;
 };
 const PlotChoice PlotChoices[] = {{IDM_COLOURS, &ColourCurves, "ColourCurves"},
-                                  {IDM_LOGRADIANCE, &LogRadiance, "LogRadiance"}};
+                                  {IDM_LOGRADIANCE, &LogRadiance, "LogRadiance"},
+                                  {IDM_LOGWAVELENGTH, &LogWavelength, "LogWavelength"},
+                                  {IDM_SMOOTHCURVES, &SmoothCurves, "SmoothCurves"},
+                                  {IDM_FITRADIANCE, &FitRadiance, "FitRadiance"}};
 
 void ShowChoice(const PlotChoice& choice) {
     WinSendMsg(SysMenu, MM_SETITEMATTR, MPFROM2SHORT(choice.id, TRUE),
@@ -59,11 +62,15 @@ void AddMenuItems(HWND client) {
     } rows[] = {{MIS_SEPARATOR, 0, ""},
                 {MIS_TEXT, IDM_PRINT, "~Print"},
                 {MIS_TEXT, IDM_LARGEPRINT, "~Large Print"},
-                {MIS_TEXT, IDM_SAVEAS, "Save ~As..."},
-                {MIS_TEXT, IDM_ABOUT, "A~bout"},
+                {MIS_TEXT, IDM_SAVEAS, "~Save As..."},
+                {MIS_TEXT, IDM_ABOUT, "~About"},
                 {MIS_TEXT, IDM_SAVEDATA, "Save ~Data As..."},
                 {MIS_TEXT, IDM_COLOURS, "C~olour Curves"},
-                {MIS_TEXT, IDM_LOGRADIANCE, "Lo~garithmic Radiance"}};
+                {MIS_TEXT, IDM_LOGRADIANCE, "Lo~garithmic Radiance"},
+                {MIS_TEXT, IDM_LOGWAVELENGTH, "Logarithmic ~Wavelength"},
+                {MIS_TEXT, IDM_SMOOTHCURVES, "Smooth C~urves"},
+                {MIS_TEXT, IDM_FITRADIANCE, "~Fit Radiance to Range"},
+                {MIS_TEXT, IDM_TOTALS, "~Totals..."}};
     for (const auto& row : rows) {
         MENUITEM mi{};
         mi.iPosition = MIT_END;
@@ -95,7 +102,8 @@ void ShowReadout(HWND client, MPARAM mp1) {
 }  // namespace
 
 void EnablePrintItems(bool enable) {
-    for (USHORT id : {IDM_PRINT, IDM_LARGEPRINT, IDM_SAVEAS, IDM_SAVEDATA, IDM_COLOURS, IDM_LOGRADIANCE}) {
+    for (USHORT id : {IDM_PRINT, IDM_LARGEPRINT, IDM_SAVEAS, IDM_SAVEDATA, IDM_COLOURS, IDM_LOGRADIANCE,
+                      IDM_LOGWAVELENGTH, IDM_SMOOTHCURVES, IDM_FITRADIANCE, IDM_TOTALS}) {
         WinSendMsg(SysMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
                    MPFROM2SHORT(MIA_DISABLED, enable ? 0 : MIA_DISABLED));
     }

@@ -21,6 +21,9 @@ bool Printing = false;
 bool LargePrint = false;
 bool ColourCurves = false;
 bool LogRadiance = false;
+bool LogWavelength = false;
+bool SmoothCurves = false;
+bool FitRadiance = false;
 
 float EnteredTemps[TempSlots] = {};
 char TempUnits[TempSlots] = {'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K', 'K'};

@@ -50,8 +50,16 @@ constexpr USHORT IDM_SAVEAS = 13;
 constexpr USHORT IDM_SAVEDATA = 14;
 constexpr USHORT IDM_COLOURS = 15;
 constexpr USHORT IDM_LOGRADIANCE = 16;
+constexpr USHORT IDM_LOGWAVELENGTH = 17;
+constexpr USHORT IDM_SMOOTHCURVES = 18;
+constexpr USHORT IDM_FITRADIANCE = 19;
+constexpr USHORT IDM_TOTALS = 20;
 
-// The plot's opt-in views, checked in the system menu: each curve in its own colour, and the radiance
-// axis in decades. Both false, the plot is the one the program always drew.
+// The plot's opt-in views, checked in the system menu: each curve in its own colour, the radiance axis in
+// decades, the wavelength axis in decades, curves drawn as finely as the target needs, and the radiance axis
+// fitted to the values inside the range. All false, the plot is the one the program always drew.
 extern bool ColourCurves;
 extern bool LogRadiance;
+extern bool LogWavelength;
+extern bool SmoothCurves;
+extern bool FitRadiance;

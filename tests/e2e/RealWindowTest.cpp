@@ -455,9 +455,9 @@ TEST(RealWindow, SaveAsWritesThePlotAndTheDisplayGoesOnWhateverTheChooserIsTyped
         },
         milliseconds(8000)));
     const auto stillThePlot = [&] { return ClientInkComesTo(program, plot); };
-    // Save As is the one item whose access key is A.
+    // Save As is the one item whose access key is S.
     const auto openChooser = [&] {
-        program.Play({{Step::Key, "F10"}, {Step::Type, "a"}});
+        program.Play({{Step::Key, "F10"}, {Step::Type, "s"}});
         return session
             .X({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Save Plot As$"},
                milliseconds(10000))

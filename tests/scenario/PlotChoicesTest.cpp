@@ -96,8 +96,8 @@ TEST(PlotChoices, TheItemsFollowAboutAreCheckedWhenChosenAndKeptInTheProfile) {
     auto r = Drive(
         dir, "sysmenu\n" + HotAndCool + "sysmenu\nmenu 15\nsysmenu\nmenu 16\nsysmenu\nmenu 15\nsysmenu\n");
     const auto items = r.Starting("item ");
-    ASSERT_EQ(items.size(), 5u * 12u) << r.err;
-    EXPECT_EQ(items[8], "item 12 text enabled A~bout");
+    ASSERT_EQ(items.size(), 5u * 16u) << r.err;
+    EXPECT_EQ(items[8], "item 12 text enabled ~About");
     EXPECT_EQ(items[10], "item 15 text disabled C~olour Curves");
     EXPECT_EQ(items[11], "item 16 text disabled Lo~garithmic Radiance");
     const char* colours[] = {"disabled", "enabled", "checked", "checked", "enabled"};

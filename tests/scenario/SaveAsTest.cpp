@@ -45,16 +45,15 @@ TEST(SaveAs, TheItemFollowsLargePrintAndIsEnabledWithThePrintItems) {
     ScratchDir dir("saveas");
     auto r = Drive(dir, "sysmenu\n" + ToPlot + "sysmenu\nkey a\nsysmenu\n");
     auto items = r.Starting("item ");
-    ASSERT_EQ(items.size(), 36u);
+    ASSERT_EQ(items.size(), 48u);
     EXPECT_EQ(items[6], "item 11 text disabled ~Large Print");
-    EXPECT_EQ(items[7], "item 13 text disabled Save ~As...");
-    // About has an access key of its own.
-    EXPECT_EQ(items[8], "item 12 text enabled A~bout");
+    EXPECT_EQ(items[7], "item 13 text disabled ~Save As...");
+    EXPECT_EQ(items[8], "item 12 text enabled ~About");
     EXPECT_EQ(items[9], "item 14 text disabled Save ~Data As...");
-    EXPECT_EQ(items[12 + 7], "item 13 text enabled Save ~As...");
-    EXPECT_EQ(items[12 + 9], "item 14 text enabled Save ~Data As...");
-    EXPECT_EQ(items[24 + 7], "item 13 text disabled Save ~As...");
-    EXPECT_EQ(items[24 + 9], "item 14 text disabled Save ~Data As...");
+    EXPECT_EQ(items[16 + 7], "item 13 text enabled ~Save As...");
+    EXPECT_EQ(items[16 + 9], "item 14 text enabled Save ~Data As...");
+    EXPECT_EQ(items[32 + 7], "item 13 text disabled ~Save As...");
+    EXPECT_EQ(items[32 + 9], "item 14 text disabled Save ~Data As...");
     // The console takes no chooser: a disabled item does nothing.
     for (const char* item : {"menu 13\n", "menu 14\n"}) {
         auto console = Drive(dir, item + std::string("state\n"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,24 @@ TEST(SystemMenu, CommandsActOnTheFrameAndFollowItsState) {
     EXPECT_EQ(close, std::vector<std::string>(n, "item 32773 text enabled ~Close"));
     EXPECT_EQ(r.lines.back(), "exit 0");
     EXPECT_EQ(r.exitCode, 0);
+}
+
+// A key pressed in the open menu picks one item: no two items share an access key.
+TEST(SystemMenu, EveryItemHasAnAccessKeyOfItsOwn) {
+    const auto r = scenario::Run("sysmenu\n");
+    std::map<char, std::string> owners;
+    std::size_t texts = 0;
+    for (const std::string& item : r.Starting("item ")) {
+        if (item.find(" separator ") != std::string::npos) continue;
+        ++texts;
+        const std::size_t tilde = item.find('~');
+        ASSERT_NE(tilde, std::string::npos) << item;
+        ASSERT_LT(tilde + 1, item.size()) << item;
+        const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(item[tilde + 1])));
+        const auto [owner, fresh] = owners.emplace(key, item);
+        EXPECT_TRUE(fresh) << item << " shares its key with " << owner->second;
+    }
+    EXPECT_GE(texts, 15u) << r.err;
 }
 
 }  // namespace

@@ -12,20 +12,21 @@
 namespace {
 
 // One row per option; help lists them in this order. An option that takes a value names it in
-// Value and is given as "--name VALUE" or "--name=VALUE".
+// Value and is given as "--name VALUE" or "--name=VALUE". An option that serves only the export notes
+// that it was given in Given; one without Take is a flag, Given alone.
 struct Option {
     const char* Name;
     char Short;  // 0: none
     const char* Value;
     const char* Help;
     void (*Take)(CommandLine& line, const std::string& value);
+    bool CommandLine::*Given = nullptr;
 };
 
 void Help(CommandLine& line, const std::string&);
 void Version(CommandLine& line, const std::string&);
 void Export(CommandLine& line, const std::string& file);
 void Size(CommandLine& line, const std::string& size);
-void Large(CommandLine& line, const std::string&);
 
 const Option Options[] = {
     {"help", 'h', nullptr, "show this help and exit", Help},
@@ -34,8 +35,21 @@ const Option Options[] = {
      "plot the temperature and range lines of standard input into FILE (.pdf, .svg, .png; .csv: the "
      "curves' values); no window",
      Export},
-    {"size", 0, "WxH", "with --export: the plot's size in pels, each 1 to 16384 (default 1920x1080)", Size},
-    {"large", 0, nullptr, "with --export: the large-print layout on an A4 page", Large},
+    {"size", 0, "WxH", "with --export: the plot's size in pels, each 1 to 16384 (default 1920x1080)", Size,
+     &CommandLine::SizeGiven},
+    {"large", 0, nullptr, "with --export: the large-print layout on an A4 page", nullptr,
+     &CommandLine::ExportLarge},
+    // The views, as the window's menu items of the same names draw them.
+    {"colour", 0, nullptr, "with --export: each curve in its own colour (Colour Curves)", nullptr,
+     &CommandLine::ExportColour},
+    {"log-radiance", 0, nullptr, "with --export: the radiance axis in decades (Logarithmic Radiance)",
+     nullptr, &CommandLine::ExportLogRadiance},
+    {"log-wavelength", 0, nullptr, "with --export: the wavelength axis in decades (Logarithmic Wavelength)",
+     nullptr, &CommandLine::ExportLogWavelength},
+    {"smooth", 0, nullptr, "with --export: each curve as finely as the file needs (Smooth Curves)", nullptr,
+     &CommandLine::ExportSmooth},
+    {"fit", 0, nullptr, "with --export: the radiance axis fitted to the range (Fit Radiance to Range)",
+     nullptr, &CommandLine::ExportFit},
 };
 
 void Refuse(CommandLine& line, const std::string& what);
@@ -67,8 +81,6 @@ void Size(CommandLine& line, const std::string& size) {
     line.ExportHeight = h;
     line.SizeGiven = true;
 }
-
-void Large(CommandLine& line, const std::string&) { line.ExportLarge = true; }
 
 void Finish(CommandLine& line, int code) {
     line.StartWindow = false;
@@ -155,12 +167,17 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             }
         } else if (!option->Value && hasValue) {
             Refuse(line, "option '--" + std::string(option->Name) + "' takes no value");
-        } else {
+        } else if (option->Take) {
             option->Take(line, value);
+        } else {
+            line.*option->Given = true;
         }
     }
-    if (line.StartWindow && line.ExportFile.empty() && (line.SizeGiven || line.ExportLarge))
-        Refuse(line,
-               std::string("option '--") + (line.SizeGiven ? "size" : "large") + "' needs --export FILE");
+    if (line.StartWindow && line.ExportFile.empty())
+        for (const Option& o : Options)
+            if (o.Given && line.*o.Given) {
+                Refuse(line, std::string("option '--") + o.Name + "' needs --export FILE");
+                break;
+            }
     return line;
 }

@@ -152,6 +152,12 @@ bool AnswerWithoutWindow(const CommandLine& line, int& code) {
     ExportWidth = line.ExportWidth;
     ExportHeight = line.ExportHeight;
     ExportLarge = line.ExportLarge;
+    // The views are the command line's alone: the window's kept choices are never read here.
+    ColourCurves = line.ExportColour;
+    LogRadiance = line.ExportLogRadiance;
+    LogWavelength = line.ExportLogWavelength;
+    SmoothCurves = line.ExportSmooth;
+    FitRadiance = line.ExportFit;
     code = pm::RunWithoutWindows(ExportMain);
     return true;
 }

@@ -777,10 +777,61 @@ TEST(Export, ACsvFileThatCannotBeWrittenSaysWhyAndLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path("ro")));
 }
 
+// A view's flag and the lines whose plot it changes.
+struct ViewCase {
+    std::string flag, input;
+    bool samplesStay;  // the CSV's rows (the plot's samples) are the plain plot's
+};
+
+// Each flag draws its view into every plot file type: exit 0, and a file that is not the plain plot's; the
+// CSV keeps the plot's own samples, one row each.
+void ExpectEachFlagDrawsItsView(const std::vector<ViewCase>& cases) {
+    for (const ViewCase& c : cases) {
+        SCOPED_TRACE(c.flag + " < " + c.input);
+        ScratchDir dir("export");
+        for (const char* type : {"png", "svg", "pdf", "csv"}) {
+            SCOPED_TRACE(type);
+            const std::string plain = dir.Path(std::string("plain.") + type),
+                              view = dir.Path(std::string("view.") + type);
+            auto p = Export({"--export", plain, "--size", "400x300"}, c.input);
+            auto v = Export({"--export", view, "--size", "400x300", c.flag}, c.input);
+            ASSERT_EQ(p.code, 0) << p.err;
+            ASSERT_EQ(v.code, 0) << v.err;
+            EXPECT_EQ(v.out, p.out);
+            EXPECT_EQ(v.err, "");
+            if (type == std::string("csv")) {
+                const auto rows = Lines(support::Slurp(view)), plainRows = Lines(support::Slurp(plain));
+                ASSERT_EQ(rows.size(), 202u);
+                EXPECT_EQ(rows.front(), plainRows.front());
+                EXPECT_EQ(rows == plainRows, c.samplesStay) << "the plain plot's rows";
+            } else if (type == std::string("png")) {
+                EXPECT_TRUE(support::ReadPng(view).rgb != support::ReadPng(plain).rgb)
+                    << "the plain plot's pixels";
+            } else {
+                EXPECT_TRUE(support::PlotFileContent(view) != support::PlotFileContent(plain))
+                    << "the plain plot";
+            }
+        }
+    }
+}
+
+TEST(Export, TheColourAndLogarithmicRadianceFlagsDrawTheirViews) {
+    ExpectEachFlagDrawsItsView(
+        {{"--colour", "6000 5000 4000 3000\n0 3\n", true}, {"--log-radiance", "5800 2.7\n\n", true}});
+}
+
+// The three views drawn by the graph's newer passes.
+TEST(Export, TheLogarithmicWavelengthSmoothAndFitFlagsDrawTheirViews) {
+    ExpectEachFlagDrawsItsView({{"--log-wavelength", "5800 2.7\n\n", false},
+                                {"--smooth", "5000 300\n\n", true},
+                                {"--fit", "300 250\n1234.5 50000\n", true}});
+}
+
 TEST(Export, HelpListsTheExport) {
     auto run = Export({"--help"}, "");
     EXPECT_EQ(run.code, 0);
-    for (const char* option : {"--export FILE", "--size WxH", "--large", ".csv"})
+    for (const char* option : {"--export FILE", "--size WxH", "--large", ".csv", "--colour", "--log-radiance",
+                               "--log-wavelength", "--smooth", "--fit"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
 }
 
@@ -792,7 +843,9 @@ namespace {
 TEST(Export, TheWindowsKeptChoicesChangeNothing) {
     ScratchDir dir("export");
     std::filesystem::create_directories(dir.Path("config/veltra"));
-    std::ofstream(dir.Path("config/veltra/veltra.ini")) << "[Veltra]\nColourCurves=1\nLogRadiance=1\n";
+    std::ofstream(dir.Path("config/veltra/veltra.ini"))
+        << "[Veltra]\nColourCurves=1\nLogRadiance=1\nLogWavelength=1\n"
+           "SmoothCurves=1\nFitRadiance=1\n";
     std::vector<support::Image> images;
     for (const char* config : {"none", "config"}) {
         const std::string file = dir.Path(std::string(config) + ".png");

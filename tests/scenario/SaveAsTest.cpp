@@ -230,6 +230,61 @@ TEST(SaveAs, SaveDataAsWritesTheExportsTable) {
     EXPECT_EQ(german, exported(cases[0], dir));
 }
 
+// A window's checked views are the export's flags: Save As and Save Data As write, for the same lines and
+// size, the files the export writes with the same views' flags.
+TEST(SaveAs, TheWindowsViewsGiveTheExportsFileWithTheirFlags) {
+    const struct {
+        const char* item;
+        const char* flag;
+    } views[] = {{"15", "--colour"},
+                 {"16", "--log-radiance"},
+                 {"17", "--log-wavelength"},
+                 {"18", "--smooth"},
+                 {"19", "--fit"}};
+    const struct {
+        std::string temperatures, range;
+        unsigned chosen;  // bit i: views[i] checked
+    } cases[] = {{"5000 300", "", 0},
+                 {"5000 300", "", 1},
+                 {"5800 2.7", "", 2},
+                 {"5800 2.7", "", 3},
+                 {"5800 2.7", "", 4},
+                 {"5000 300", "", 8},
+                 {"300 250", "1234.5 50000", 16},
+                 {"300 250", "1234.5 50000", 20},
+                 {"5800 2.7", "", 31}};
+    for (const auto& c : cases) {
+        std::string items;
+        std::vector<std::string> flags;
+        for (unsigned i = 0; i < std::size(views); ++i)
+            if (c.chosen & (1u << i))
+                items += std::string("menu ") + views[i].item + "\n", flags.push_back(views[i].flag);
+        SCOPED_TRACE(c.temperatures + " / " + c.range + ": " + items);
+        ScratchDir dir("saveas");
+        std::string saves;
+        for (const char* type : {"png", "svg", "pdf"})
+            saves += "menu 13\nanswer " + dir.Path(std::string("window.") + type) + "\n";
+        auto r = Drive(dir, "type " + c.temperatures + "\nkey Enter\ntype " + c.range +
+                                "\nkey Enter\nkey Enter\n" + items + saves + "menu 14\nanswer " +
+                                dir.Path("window.csv") + "\nstate\n");
+        ASSERT_EQ(r.Value("TextMode"), "false");
+        const std::string size = r.Value("ClientWidth") + "x" + r.Value("ClientHeight");
+        for (const char* type : {"png", "svg", "pdf", "csv"}) {
+            SCOPED_TRACE(type);
+            const std::string exported = dir.Path(std::string("export.") + type);
+            std::vector<std::string> argv = {VELTRA_EXPORT_PROGRAM, "--export", exported, "--size", size};
+            argv.insert(argv.end(), flags.begin(), flags.end());
+            auto run = support::Run(argv, {{"XDG_CACHE_HOME", dir.Path("cache")}},
+                                    support::milliseconds(30000), c.temperatures + "\n" + c.range + "\n");
+            ASSERT_EQ(run.code, 0) << run.err;
+            const std::string window = support::PlotFileContent(dir.Path(std::string("window.") + type));
+            ASSERT_FALSE(window.empty());
+            EXPECT_TRUE(window == support::PlotFileContent(exported))
+                << "the window's file differs from the export's";
+        }
+    }
+}
+
 TEST(SaveAs, AnExistingFileIsReplacedOnlyAfterYes) {
     const struct {
         const char *item, *name, *content;

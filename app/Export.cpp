@@ -35,10 +35,10 @@ std::size_t SequenceLength(unsigned char b) {
     return b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
 }
 
-// The next line of standard input in code page 437, as typing it would have given it: characters
-// without a code page 437 form and control characters left out, at most the editor's 255, and nothing
-// after a zero byte; false at the end of the input. Whatever the line's length, only what the line can
-// hold is kept: the input is translated a few thousand bytes at a time, at whole characters (the
+// The next line of standard input in code page 437, as typing or pasting it would have given it: characters
+// without a code page 437 form left out, each other one as TypedChar has it, at most the editor's 255, and
+// nothing after a zero byte; false at the end of the input. Whatever the line's length, only what the line
+// can hold is kept: the input is translated a few thousand bytes at a time, at whole characters (the
 // translation reads each on its own), and once the line is full the rest is passed over.
 bool ReadInputLine(String255& line) {
     constexpr std::size_t Batch = 4096;
@@ -49,7 +49,7 @@ bool ReadInputLine(String255& line) {
         if (!batch.empty() && WinCpTranslateString(AnchorBlock, CP_UTF8, batch.c_str(), CP_437,
                                                    static_cast<ULONG>(cp437.size()), cp437.data()))
             for (const char* c = cp437.c_str(); *c && typed.size() < MaxLine; ++c)
-                if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7F) typed.push_back(*c);
+                if (const char t = TypedChar(*c)) typed.push_back(t);
         batch.clear();
         if (typed.size() == MaxLine) taking = false;
     };

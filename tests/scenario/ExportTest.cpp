@@ -401,6 +401,28 @@ TEST(Export, AnOverlongLineIsReadAsTheLineCut) {
     }
 }
 
+// A tab is read as a blank, as a paste reads it: cells of a spreadsheet's row (or lines joined by paste -s)
+// are one temperature each.
+TEST(Export, ATabIsReadAsABlank) {
+    ScratchDir dir("export");
+    const struct {
+        std::string tabs, blanks, header;
+    } cases[] = {{"300\t400\n0 3\n", "300 400\n0 3\n", "wavelength_um,400_K,300_K"},
+                 {"\t5000\t\t300\t100C\n0.1\t3\n", " 5000  300 100C\n0.1 3\n",
+                  "wavelength_um,5000_K,373.149993896484375_K,300_K"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tabs);
+        auto tabs = Export({"--export", dir.Path("tabs.csv")}, c.tabs);
+        auto blanks = Export({"--export", dir.Path("blanks.csv")}, c.blanks);
+        ASSERT_EQ(tabs.code, 0) << tabs.err;
+        ASSERT_EQ(blanks.code, 0) << blanks.err;
+        EXPECT_EQ(tabs.out, blanks.out);
+        const std::string table = support::Slurp(dir.Path("tabs.csv"));
+        EXPECT_EQ(table, support::Slurp(dir.Path("blanks.csv")));
+        EXPECT_EQ(table.substr(0, table.find('\n')), c.header);
+    }
+}
+
 // The kept font matches, as lines without the closing sum, and sealed again as the program seals them.
 struct KeptMatches {
     std::vector<std::string> lines;

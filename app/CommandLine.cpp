@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/PlotFileType.h"
+#include "pm/shown.h"
 
 #ifndef VELTRA_VERSION
 #error "the build gives the program's version"
@@ -57,7 +58,8 @@ void Refuse(CommandLine& line, const std::string& what);
 void Export(CommandLine& line, const std::string& file) {
     if (file.empty()) return Refuse(line, "option '--export' needs a file name");
     if (!PlotFileType(file) && !DataFileType(file))
-        return Refuse(line, "the export file " + Quoted(file) + " must end in .pdf, .svg, .png or .csv");
+        return Refuse(line,
+                      "the export file " + pm::ShownName(file) + " must end in .pdf, .svg, .png or .csv");
     line.ExportFile = file;
 }
 
@@ -76,7 +78,8 @@ void Size(CommandLine& line, const std::string& size) {
     };
     int w = 0, h = 0;
     if (x == std::string::npos || !side(size.substr(0, x), w) || !side(size.substr(x + 1), h))
-        return Refuse(line, "the size " + Quoted(size) + " is not WIDTHxHEIGHT with each from 1 to 16384");
+        return Refuse(line,
+                      "the size " + pm::ShownName(size) + " is not WIDTHxHEIGHT with each from 1 to 16384");
     line.ExportWidth = w;
     line.ExportHeight = h;
     line.SizeGiven = true;
@@ -121,20 +124,6 @@ const Option* Find(const std::string& name, char shortName) {
 
 }  // namespace
 
-std::string Quoted(const std::string& argument) {
-    std::string shown = "'";
-    for (unsigned char c : argument) {
-        if (c < 0x20 || c == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            shown += hex;
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    return shown + "'";
-}
-
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
     CommandLine line;
     for (int i = 1; i < argc && line.StartWindow; ++i) {
@@ -152,13 +141,13 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         } else if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
             option = Find({}, arg[1]);
         } else {
-            Refuse(line, arg.empty() || arg[0] != '-' ? "unexpected argument " + Quoted(arg)
-                                                      : "unknown option " + Quoted(arg));
+            Refuse(line, arg.empty() || arg[0] != '-' ? "unexpected argument " + pm::ShownName(arg)
+                                                      : "unknown option " + pm::ShownName(arg));
             break;
         }
         if (!option) {
             const std::string name = hasValue ? arg.substr(0, arg.find('=')) : arg;
-            Refuse(line, "unknown option " + Quoted(name));
+            Refuse(line, "unknown option " + pm::ShownName(name));
         } else if (option->Value && !hasValue) {
             if (i + 1 >= argc) {
                 Refuse(line, "option '--" + std::string(option->Name) + "' needs " + option->Value);

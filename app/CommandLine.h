@@ -24,7 +24,3 @@ struct CommandLine {
 };
 
 CommandLine ReadCommandLine(int argc, const char* const* argv);
-
-// An argument in quotes as a line on a terminal may show it: control characters escaped (\x0A), so that
-// the line stays one line and drives nothing.
-std::string Quoted(const std::string& argument);

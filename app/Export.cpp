@@ -12,6 +12,7 @@
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "pm/run.h"
+#include "pm/shown.h"
 #include "shared/Shared.h"
 
 std::string ExportFile;
@@ -97,7 +98,8 @@ void ExportMain() {
     InitFloatingPoint();
     const char* type = PlotFileType(ExportFile);
     const bool data = DataFileType(ExportFile) != nullptr;
-    if (!type && !data) Refuse("the file's name must end in .pdf, .svg, .png or .csv: " + Quoted(ExportFile));
+    if (!type && !data)
+        Refuse("the file's name must end in .pdf, .svg, .png or .csv: " + pm::ShownName(ExportFile));
 
     CycleStart();
     String255 line;
@@ -135,7 +137,7 @@ void ExportMain() {
     }
     if (!written) {
         const std::string cause = WriteFailureCause();
-        Refuse("cannot write " + Quoted(ExportFile) + (cause.empty() ? "" : ": " + cause));
+        Refuse("cannot write " + pm::ShownName(ExportFile) + (cause.empty() ? "" : ": " + cause));
     }
     DosExit(EXIT_PROCESS, 0);
 }

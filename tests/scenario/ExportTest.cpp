@@ -264,13 +264,27 @@ TEST(Export, AWriteThatFillsTheDiskLeavesNothing) {
     EXPECT_EQ(support::ReadPng(dir.Path("small/p.png")).width, 100);
 }
 
+// The line shows the name in the one form of every message: in quotes, the bytes of its control characters
+// and of what is no character escaped, a backslash doubled, any other character as itself.
 TEST(Export, TheNameOfAFileThatCannotBeWrittenIsQuoted) {
     ScratchDir dir("export");
-    const std::string name = dir.Path("missing\n\x1b[2J/p.pdf");
-    auto run = Export({"--export", name}, "5000\n\n");
-    EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(run.err, "veltra: cannot write '" + dir.Path("missing\\x0A\\x1B[2J/p.pdf") +
-                           "': No such file or directory.\n");
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"missing\n\x1b[2J/p.pdf", "missing\\x0A\\x1B[2J/p.pdf"},
+        {"bad\x01name\ttab/p.png", "bad\\x01name\\x09tab/p.png"},
+        {"c1\xc2\x9b\xe2\x80\xae\xff/p.svg", "c1\\xC2\\x9B\\xE2\\x80\\xAE\\xFF/p.svg"},
+        {"B\xc3\xbc"
+         "cher\\x41/p.csv",
+         "B\xc3\xbc"
+         "cher\\\\x41/p.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto run = Export({"--export", dir.Path(c.name)}, "5000\n\n");
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "veltra: cannot write '" + dir.Path(c.shown) + "': No such file or directory.\n");
+    }
 }
 
 // Runs the export as the user nobody (through setpriv), or says why it cannot.

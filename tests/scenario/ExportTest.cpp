@@ -227,6 +227,11 @@ TEST(Export, EveryMistakeIsOneLineCodeTwoAndNoFile) {
         {{"--export", "@/p.png", "--size", "1e3x10"}, "5000\n"},
         {{"--size", "100x100"}, "5000\n"},
         {{"--large"}, "5000\n"},
+        // A view's flag is the export's alone; one it does not know is a mistake like any other.
+        {{"--colour", "--fit"}, "5000\n"},
+        {{"--export", "@/p.png", "--colours"}, "5000\n"},
+        {{"--export", "@/p.svg", "--smooth=1"}, "5000\n"},
+        {{"--export", "@/p.pdf", "--log"}, "5000\n"},
     };
     for (const auto& c : cases) {
         ScratchDir dir("export");

@@ -1283,6 +1283,12 @@ TEST_F(Print, APrinterNameIsShownWithItsControlCharactersEscaped) {
          "Office",
          "LPT1;DR\x07VA;QUEUE1;;",
          "The printer driver 'DR\\x07VA' is not installed."},
+        // The box shows code page 437: a name's characters in their forms there, not their UTF-8 bytes.
+        {"a queue named in UTF-8",
+         {},
+         "B\xc3\xbcro",
+         "LPT1;CUPS;B\xc3\xbcro \xe2\x82\xac;;",
+         "The printer 'B\xc3\xbcro \\xE2\\x82\\xAC' does not exist."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/PlotFileType.h"
+#include "pm/shown.h"
 
 #ifndef VELTRA_VERSION
 #error "the build gives the program's version"
@@ -12,20 +13,21 @@
 namespace {
 
 // One row per option; help lists them in this order. An option that takes a value names it in
-// Value and is given as "--name VALUE" or "--name=VALUE".
+// Value and is given as "--name VALUE" or "--name=VALUE". An option that serves only the export notes
+// that it was given in Given; one without Take is a flag, Given alone.
 struct Option {
     const char* Name;
     char Short;  // 0: none
     const char* Value;
     const char* Help;
     void (*Take)(CommandLine& line, const std::string& value);
+    bool CommandLine::*Given = nullptr;
 };
 
 void Help(CommandLine& line, const std::string&);
 void Version(CommandLine& line, const std::string&);
 void Export(CommandLine& line, const std::string& file);
 void Size(CommandLine& line, const std::string& size);
-void Large(CommandLine& line, const std::string&);
 
 const Option Options[] = {
     {"help", 'h', nullptr, "show this help and exit", Help},
@@ -34,8 +36,21 @@ const Option Options[] = {
      "plot the temperature and range lines of standard input into FILE (.pdf, .svg, .png; .csv: the "
      "curves' values); no window",
      Export},
-    {"size", 0, "WxH", "with --export: the plot's size in pels, each 1 to 16384 (default 1920x1080)", Size},
-    {"large", 0, nullptr, "with --export: the large-print layout on an A4 page", Large},
+    {"size", 0, "WxH", "with --export: the plot's size in pels, each 1 to 16384 (default 1920x1080)", Size,
+     &CommandLine::SizeGiven},
+    {"large", 0, nullptr, "with --export: the large-print layout on an A4 page", nullptr,
+     &CommandLine::ExportLarge},
+    // The views, as the window's menu items of the same names draw them.
+    {"colour", 0, nullptr, "with --export: each curve in its own colour (Colour Curves)", nullptr,
+     &CommandLine::ExportColour},
+    {"log-radiance", 0, nullptr, "with --export: the radiance axis in decades (Logarithmic Radiance)",
+     nullptr, &CommandLine::ExportLogRadiance},
+    {"log-wavelength", 0, nullptr, "with --export: the wavelength axis in decades (Logarithmic Wavelength)",
+     nullptr, &CommandLine::ExportLogWavelength},
+    {"smooth", 0, nullptr, "with --export: each curve as finely as the file needs (Smooth Curves)", nullptr,
+     &CommandLine::ExportSmooth},
+    {"fit", 0, nullptr, "with --export: the radiance axis fitted to the range (Fit Radiance to Range)",
+     nullptr, &CommandLine::ExportFit},
 };
 
 void Refuse(CommandLine& line, const std::string& what);
@@ -43,7 +58,8 @@ void Refuse(CommandLine& line, const std::string& what);
 void Export(CommandLine& line, const std::string& file) {
     if (file.empty()) return Refuse(line, "option '--export' needs a file name");
     if (!PlotFileType(file) && !DataFileType(file))
-        return Refuse(line, "the export file " + Quoted(file) + " must end in .pdf, .svg, .png or .csv");
+        return Refuse(line,
+                      "the export file " + pm::ShownName(file) + " must end in .pdf, .svg, .png or .csv");
     line.ExportFile = file;
 }
 
@@ -62,13 +78,12 @@ void Size(CommandLine& line, const std::string& size) {
     };
     int w = 0, h = 0;
     if (x == std::string::npos || !side(size.substr(0, x), w) || !side(size.substr(x + 1), h))
-        return Refuse(line, "the size " + Quoted(size) + " is not WIDTHxHEIGHT with each from 1 to 16384");
+        return Refuse(line,
+                      "the size " + pm::ShownName(size) + " is not WIDTHxHEIGHT with each from 1 to 16384");
     line.ExportWidth = w;
     line.ExportHeight = h;
     line.SizeGiven = true;
 }
-
-void Large(CommandLine& line, const std::string&) { line.ExportLarge = true; }
 
 void Finish(CommandLine& line, int code) {
     line.StartWindow = false;
@@ -109,20 +124,6 @@ const Option* Find(const std::string& name, char shortName) {
 
 }  // namespace
 
-std::string Quoted(const std::string& argument) {
-    std::string shown = "'";
-    for (unsigned char c : argument) {
-        if (c < 0x20 || c == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            shown += hex;
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    return shown + "'";
-}
-
 CommandLine ReadCommandLine(int argc, const char* const* argv) {
     CommandLine line;
     for (int i = 1; i < argc && line.StartWindow; ++i) {
@@ -140,13 +141,13 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         } else if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
             option = Find({}, arg[1]);
         } else {
-            Refuse(line, arg.empty() || arg[0] != '-' ? "unexpected argument " + Quoted(arg)
-                                                      : "unknown option " + Quoted(arg));
+            Refuse(line, arg.empty() || arg[0] != '-' ? "unexpected argument " + pm::ShownName(arg)
+                                                      : "unknown option " + pm::ShownName(arg));
             break;
         }
         if (!option) {
             const std::string name = hasValue ? arg.substr(0, arg.find('=')) : arg;
-            Refuse(line, "unknown option " + Quoted(name));
+            Refuse(line, "unknown option " + pm::ShownName(name));
         } else if (option->Value && !hasValue) {
             if (i + 1 >= argc) {
                 Refuse(line, "option '--" + std::string(option->Name) + "' needs " + option->Value);
@@ -155,12 +156,17 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             }
         } else if (!option->Value && hasValue) {
             Refuse(line, "option '--" + std::string(option->Name) + "' takes no value");
-        } else {
+        } else if (option->Take) {
             option->Take(line, value);
+        } else {
+            line.*option->Given = true;
         }
     }
-    if (line.StartWindow && line.ExportFile.empty() && (line.SizeGiven || line.ExportLarge))
-        Refuse(line,
-               std::string("option '--") + (line.SizeGiven ? "size" : "large") + "' needs --export FILE");
+    if (line.StartWindow && line.ExportFile.empty())
+        for (const Option& o : Options)
+            if (o.Given && line.*o.Given) {
+                Refuse(line, std::string("option '--") + o.Name + "' needs --export FILE");
+                break;
+            }
     return line;
 }

@@ -9,15 +9,18 @@ struct CommandLine {
     int ExitCode = 0;
     std::string Output;  // for standard output (help, version)
     std::string Error;   // for standard error (one line naming the mistake)
-    // --export FILE [--size WxH] [--large]: the plot into FILE, no window.
+    // --export FILE [--size WxH] [--large] [VIEW]...: the plot into FILE, no window.
     std::string ExportFile;  // empty: no export
     int ExportWidth = 1920, ExportHeight = 1080;
     bool ExportLarge = false;
     bool SizeGiven = false;
+    // The views of the window's menu items, for the export alone: --colour, --log-radiance,
+    // --log-wavelength, --smooth, --fit.
+    bool ExportColour = false;
+    bool ExportLogRadiance = false;
+    bool ExportLogWavelength = false;
+    bool ExportSmooth = false;
+    bool ExportFit = false;
 };
 
 CommandLine ReadCommandLine(int argc, const char* const* argv);
-
-// An argument in quotes as a line on a terminal may show it: control characters escaped (\x0A), so that
-// the line stays one line and drives nothing.
-std::string Quoted(const std::string& argument);

@@ -12,6 +12,7 @@
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "pm/run.h"
+#include "pm/shown.h"
 #include "shared/Shared.h"
 
 std::string ExportFile;
@@ -35,10 +36,10 @@ std::size_t SequenceLength(unsigned char b) {
     return b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
 }
 
-// The next line of standard input in code page 437, as typing it would have given it: characters
-// without a code page 437 form and control characters left out, at most the editor's 255, and nothing
-// after a zero byte; false at the end of the input. Whatever the line's length, only what the line can
-// hold is kept: the input is translated a few thousand bytes at a time, at whole characters (the
+// The next line of standard input in code page 437, as typing or pasting it would have given it: characters
+// without a code page 437 form left out, each other one as TypedChar has it, at most the editor's 255, and
+// nothing after a zero byte; false at the end of the input. Whatever the line's length, only what the line
+// can hold is kept: the input is translated a few thousand bytes at a time, at whole characters (the
 // translation reads each on its own), and once the line is full the rest is passed over.
 bool ReadInputLine(String255& line) {
     constexpr std::size_t Batch = 4096;
@@ -49,7 +50,7 @@ bool ReadInputLine(String255& line) {
         if (!batch.empty() && WinCpTranslateString(AnchorBlock, CP_UTF8, batch.c_str(), CP_437,
                                                    static_cast<ULONG>(cp437.size()), cp437.data()))
             for (const char* c = cp437.c_str(); *c && typed.size() < MaxLine; ++c)
-                if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7F) typed.push_back(*c);
+                if (const char t = TypedChar(*c)) typed.push_back(t);
         batch.clear();
         if (typed.size() == MaxLine) taking = false;
     };
@@ -97,7 +98,8 @@ void ExportMain() {
     InitFloatingPoint();
     const char* type = PlotFileType(ExportFile);
     const bool data = DataFileType(ExportFile) != nullptr;
-    if (!type && !data) Refuse("the file's name must end in .pdf, .svg, .png or .csv: " + Quoted(ExportFile));
+    if (!type && !data)
+        Refuse("the file's name must end in .pdf, .svg, .png or .csv: " + pm::ShownName(ExportFile));
 
     CycleStart();
     String255 line;
@@ -135,7 +137,7 @@ void ExportMain() {
     }
     if (!written) {
         const std::string cause = WriteFailureCause();
-        Refuse("cannot write " + Quoted(ExportFile) + (cause.empty() ? "" : ": " + cause));
+        Refuse("cannot write " + pm::ShownName(ExportFile) + (cause.empty() ? "" : ": " + cause));
     }
     DosExit(EXIT_PROCESS, 0);
 }
@@ -152,6 +154,12 @@ bool AnswerWithoutWindow(const CommandLine& line, int& code) {
     ExportWidth = line.ExportWidth;
     ExportHeight = line.ExportHeight;
     ExportLarge = line.ExportLarge;
+    // The views are the command line's alone: the window's kept choices are never read here.
+    ColourCurves = line.ExportColour;
+    LogRadiance = line.ExportLogRadiance;
+    LogWavelength = line.ExportLogWavelength;
+    SmoothCurves = line.ExportSmooth;
+    FitRadiance = line.ExportFit;
     code = pm::RunWithoutWindows(ExportMain);
     return true;
 }

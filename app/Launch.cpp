@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "pm/shown.h"
 
 #if !defined(VELTRA_WINDOW_PROGRAM) || !defined(VELTRA_EXPORT_PROGRAM)
 #error "the build names the windowed and the export program, relative to the launcher's folder"
@@ -30,7 +31,7 @@ int ExecBeside(const char* relative, char** argv) {
     std::string path(self, static_cast<std::size_t>(n));
     path = path.substr(0, path.rfind('/') + 1) + relative;
     ::execv(path.c_str(), argv);
-    std::fprintf(stderr, "veltra: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "veltra: cannot start %s: %s\n", pm::ShownName(path).c_str(), std::strerror(errno));
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "app/PlotFile.h"
 #include "app/PlotFileType.h"
 #include "app/UserProfile.h"
+#include "pm/shown.h"
 #include "shared/Shared.h"
 
 namespace {
@@ -34,15 +35,6 @@ bool IsFolder(const std::string& path) {
     FILESTATUS3 status{};
     return DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status) == NO_ERROR &&
            (status.attrFile & FILE_DIRECTORY);
-}
-
-// The name as the message box shows it: the file system's UTF-8 in code page 437.
-std::string Shown(const std::string& name) {
-    std::string text(name.size() + 1, '\0');
-    if (!WinCpTranslateString(AnchorBlock, CP_UTF8, name.c_str(), CP_437, static_cast<ULONG>(text.size()),
-                              text.data()))
-        return name;
-    return text.c_str();
 }
 
 ULONG Say(HWND client, const std::string& text, ULONG style) {
@@ -93,17 +85,18 @@ bool SaveInto(HWND client, const std::string& name, const char* what,
     FILESTATUS3 status{};
     if (DosQueryPathInfo(name.c_str(), FIL_STANDARD, &status, sizeof status) == NO_ERROR) {
         if (status.attrFile & FILE_DIRECTORY) {
-            Say(client, Shown(name) + " is a folder. The " + what + " was not saved.", MB_OK | MB_WARNING);
+            Say(client, pm::ShownName(name, CP_437) + " is a folder. The " + what + " was not saved.",
+                MB_OK | MB_WARNING);
             return false;
         }
-        if (Say(client, Shown(name) + " already exists.\nDo you want to replace it?", MB_YESNO | MB_QUERY) !=
-            MBID_YES)
+        if (Say(client, pm::ShownName(name, CP_437) + " already exists.\nDo you want to replace it?",
+                MB_YESNO | MB_QUERY) != MBID_YES)
             return false;
     }
     if (!write(name)) {
         const std::string cause = WriteFailureCause();
         Say(client,
-            "The " + std::string(what) + " could not be saved as " + Shown(name) + "." +
+            "The " + std::string(what) + " could not be saved as " + pm::ShownName(name, CP_437) + "." +
                 (cause.empty() ? "" : "\n" + cause),
             MB_OK | MB_WARNING);
         return false;

@@ -56,9 +56,17 @@ void Printable(std::string& line, char c) {
     }
 }
 
-// The clipboard's text up to its first line end, each character as if typed; a tab is a blank (a row
-// copied from a spreadsheet separates its cells with tabs), other control codes (and Delete's 0x7F) are
-// left out, as typing them enters nothing, and a line that ends on the way takes no more.
+}  // namespace
+
+char TypedChar(char c) {
+    if (c == '\t') return ' ';
+    return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F ? c : '\0';
+}
+
+namespace {
+
+// The clipboard's text up to its first line end, each character as if typed (TypedChar), and a line that
+// ends on the way takes no more.
 void Paste(std::string& line) {
     if (!WinOpenClipbrd(AnchorBlock)) return;
     const auto* data = static_cast<const char*>(WinQueryClipbrdData(AnchorBlock, CF_TEXT));
@@ -66,8 +74,7 @@ void Paste(std::string& line) {
     WinCloseClipbrd(AnchorBlock);
     for (char c : text) {
         if (c == '\r' || c == '\n' || LineDone) break;
-        if (c == '\t') c = ' ';
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) Printable(line, c);
+        if (const char typed = TypedChar(c)) Printable(line, typed);
     }
 }
 

@@ -14,3 +14,6 @@ extern bool InsertMode;
 void ReadLine(String255& text);
 void ConsoleKey(MPARAM mp1, MPARAM mp2);
 String255 TrimSpaces(String255 text);
+// What a character of pasted or piped text enters as typing would: a tab a blank (a row copied from a
+// spreadsheet separates its cells with tabs), another control code (and Delete's 0x7F) nothing (0).
+char TypedChar(char c);

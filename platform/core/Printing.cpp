@@ -11,6 +11,7 @@
 #include "core/Errors.h"
 #include "core/FileDevice.h"
 #include "pm/dev.h"
+#include "pm/shown.h"
 
 namespace platform {
 namespace {
@@ -71,9 +72,10 @@ std::string StandardQueue(const DevOpenRequest& request) {
     if (queue.empty())
         NoteError(PMERR_SPL_QUEUE_NOT_FOUND, "The printer has no print queue set up.");
     else if (driver != "CUPS")
-        NoteError(PMERR_INV_DRIVER_NAME, driver.empty()
-                                             ? std::string("The printer has no printer driver set up.")
-                                             : "The printer driver " + driver + " is not installed.");
+        NoteError(PMERR_INV_DRIVER_NAME,
+                  driver.empty()
+                      ? std::string("The printer has no printer driver set up.")
+                      : "The printer driver " + pm::ShownName(driver, CP_437) + " is not installed.");
     else if (dataType != "PM_Q_STD")
         NoteError(PMERR_SPL_JOB_REFUSED, "The print data type " + dataType + " is not supported.");
     else

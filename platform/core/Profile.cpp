@@ -17,6 +17,7 @@
 #include "core/SmallFile.h"
 #include "pm/dev.h"
 #include "pm/prf.h"
+#include "pm/shown.h"
 
 namespace platform {
 namespace {
@@ -172,7 +173,8 @@ std::optional<std::string> PrinterValue(const std::string& app, const std::strin
     if (defaultPrinter)
         NoteError(PMERR_SPL_NO_DEFAULT_PRINTER, "No default printer is set up.");
     else if (app == "PM_SPOOLER_PRINTER")
-        NoteError(PMERR_SPL_PRINTER_NOT_SET_UP, "The printer " + key + " is not set up.");
+        NoteError(PMERR_SPL_PRINTER_NOT_SET_UP,
+                  "The printer " + pm::ShownName(key, CP_437) + " is not set up.");
     return value;
 }
 

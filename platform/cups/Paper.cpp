@@ -10,6 +10,7 @@
 
 #include "cups/CupsLibrary.h"
 #include "cups/PrintJob.h"
+#include "pm/shown.h"
 
 namespace platform::cups {
 namespace {
@@ -62,8 +63,8 @@ std::string Millimetres(std::initializer_list<int> values, const char* between =
 }
 
 void Note(const QueueInfo& info, const std::string& stated, const std::string& instead) {
-    std::fprintf(stderr, "veltra: the printer %s reports %s; printing %s\n",
-                 Printable(info.name.c_str()).c_str(), stated.c_str(), instead.c_str());
+    std::fprintf(stderr, "veltra: the printer %s reports %s; printing %s\n", pm::ShownName(info.name).c_str(),
+                 stated.c_str(), instead.c_str());
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ void ChoosePaper(QueueInfo& info, int nameWidth, int nameLength) {
     info.left = info.right = info.top = info.bottom = 0;
     const std::string why = "a paper size of " + Millimetres({info.width, info.length});
     if (Usable(nameWidth, nameLength)) {
-        if (stated) Note(info, why, "on its paper " + Printable(info.media.c_str()) + " instead");
+        if (stated) Note(info, why, "on its paper " + pm::ShownName(info.media) + " instead");
         info.width = nameWidth, info.length = nameLength;
         return;
     }

@@ -16,6 +16,7 @@
 #include "core/Errors.h"
 #include "cups/IppSession.h"
 #include "pm/dev.h"
+#include "pm/shown.h"
 
 namespace platform::cups {
 namespace {
@@ -179,11 +180,14 @@ bool PrintJob::Submit(IppSession& session) {
         if (made) return true;
         NoteError(PMERR_SPL_NOT_CONFIRMED, NotConfirmed);
     } else if (status == IPP_STATUS_ERROR_NOT_FOUND) {
-        NoteError(PMERR_SPL_QUEUE_NOT_FOUND, "The printer " + name + " does not exist.");
+        NoteError(PMERR_SPL_QUEUE_NOT_FOUND,
+                  "The printer " + pm::ShownName(name, CP_437) + " does not exist.");
     } else if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) {
-        NoteError(PMERR_SPL_QUEUE_NOT_ACCEPTING, "The printer " + name + " does not accept jobs.");
+        NoteError(PMERR_SPL_QUEUE_NOT_ACCEPTING,
+                  "The printer " + pm::ShownName(name, CP_437) + " does not accept jobs.");
     } else {
-        NoteError(PMERR_SPL_JOB_REFUSED, "The printer " + name + " refused the job: " + words + ".");
+        NoteError(PMERR_SPL_JOB_REFUSED,
+                  "The printer " + pm::ShownName(name, CP_437) + " refused the job: " + words + ".");
     }
     return false;
 }

@@ -14,6 +14,7 @@
 #include "cups/Paper.h"
 #include "cups/PrintJob.h"
 #include "pm/dev.h"
+#include "pm/shown.h"
 
 namespace platform::cups {
 namespace {
@@ -78,7 +79,9 @@ class CupsSpooler final : public Spooler {
         std::string queue = StandardQueue(request);
         if (queue.empty()) return {};
         const QueueInfo* info = Queue(queue);
-        if (!info) NoteError(PMERR_SPL_QUEUE_NOT_FOUND, "The printer " + queue + " does not exist.");
+        if (!info)
+            NoteError(PMERR_SPL_QUEUE_NOT_FOUND,
+                      "The printer " + pm::ShownName(queue, CP_437) + " does not exist.");
         return info ? info->name : std::string();
     }
 
@@ -107,15 +110,18 @@ class CupsSpooler final : public Spooler {
     Device* StartDocument(const std::string& queue, const std::string& title) override {
         const QueueInfo* info = Queue(queue);
         if (!info) {
-            NoteError(PMERR_SPL_QUEUE_NOT_FOUND, "The printer " + queue + " does not exist.");
+            NoteError(PMERR_SPL_QUEUE_NOT_FOUND,
+                      "The printer " + pm::ShownName(queue, CP_437) + " does not exist.");
             return nullptr;
         }
         if (!info->accepting) {
-            NoteError(PMERR_SPL_QUEUE_NOT_ACCEPTING, "The printer " + queue + " does not accept jobs.");
+            NoteError(PMERR_SPL_QUEUE_NOT_ACCEPTING,
+                      "The printer " + pm::ShownName(queue, CP_437) + " does not accept jobs.");
             return nullptr;
         }
         if (info->width <= 0 || info->length <= 0) {
-            NoteError(PMERR_SPL_NO_MEDIA, "The printer " + queue + " reports no paper size.");
+            NoteError(PMERR_SPL_NO_MEDIA,
+                      "The printer " + pm::ShownName(queue, CP_437) + " reports no paper size.");
             return nullptr;
         }
         std::unique_ptr<PrintJob> job = PrintJob::Start(*info, title);

@@ -38,7 +38,8 @@ TEST(CommandLine, HelpListsUsageAndEachOptionOnOneLine) {
         EXPECT_EQ(line.ExitCode, 0);
         EXPECT_EQ(line.Error, "");
         EXPECT_EQ(line.Output.rfind("Usage: veltra ", 0), 0u) << line.Output;
-        for (const char* option : {"--help", "--version", "--export FILE", "--size WxH", "--large"}) {
+        for (const char* option : {"--help", "--version", "--export FILE", "--size WxH", "--large",
+                                   "--colour", "--log-radiance", "--log-wavelength", "--smooth", "--fit"}) {
             int rows = 0;
             std::size_t at = 0;
             while ((at = line.Output.find(option, at)) != std::string::npos) ++rows, ++at;
@@ -121,13 +122,55 @@ TEST(CommandLine, ExportTakesAFileASizeAndTheLargeLayout) {
                                                {"--large"},
                                                {"--size", "9x9"},
                                                {"--export", "p.pdf", "--large=yes"},
-                                               {"--export", ""}}) {
+                                               {"--export", ""},
+                                               {"--colour"},
+                                               {"--fit", "--smooth"},
+                                               {"--export", "p.pdf", "--smooth=yes"},
+                                               {"--export", "p.pdf", "--color"},
+                                               {"--export", "p.pdf", "--log"},
+                                               {"--export", "p.pdf", "--log-radiance", "--fitted"}}) {
         SCOPED_TRACE(wrong.back());
         const CommandLine line = Read(wrong);
         EXPECT_FALSE(line.StartWindow);
         EXPECT_EQ(line.ExitCode, 2);
         EXPECT_EQ(CountLines(line.Error), 1) << line.Error;
     }
+}
+
+// Each view's flag sets its own choice and no other, in any order and with the other options.
+TEST(CommandLine, EachViewFlagChoosesItsViewForTheExport) {
+    using Choice = bool CommandLine::*;
+    const struct {
+        const char* flag;
+        Choice choice;
+    } flags[] = {{"--colour", &CommandLine::ExportColour},
+                 {"--log-radiance", &CommandLine::ExportLogRadiance},
+                 {"--log-wavelength", &CommandLine::ExportLogWavelength},
+                 {"--smooth", &CommandLine::ExportSmooth},
+                 {"--fit", &CommandLine::ExportFit}};
+    const CommandLine none = Read({"--export", "p.png"});
+    for (const auto& f : flags) EXPECT_FALSE(none.*f.choice) << f.flag;
+    for (const auto& given : flags) {
+        SCOPED_TRACE(given.flag);
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {given.flag, "--export", "p.png"},
+                 {"--export=p.csv", given.flag, "--large", "--size", "9x9"}}) {
+            const CommandLine line = Read(args);
+            EXPECT_TRUE(line.StartWindow);
+            EXPECT_EQ(line.Error, "");
+            for (const auto& f : flags) EXPECT_EQ(line.*f.choice, f.choice == given.choice) << f.flag;
+        }
+        // Without an export the flag is a mistake that names it.
+        const CommandLine alone = Read({given.flag});
+        EXPECT_EQ(alone.ExitCode, 2);
+        EXPECT_NE(alone.Error.find(std::string("'") + given.flag + "' needs --export FILE"),
+                  std::string::npos)
+            << alone.Error;
+    }
+    const CommandLine all =
+        Read({"--fit", "--export", "p.svg", "--smooth", "--log-wavelength", "--colour", "--log-radiance"});
+    EXPECT_EQ(all.Error, "");
+    for (const auto& f : flags) EXPECT_TRUE(all.*f.choice) << f.flag;
 }
 
 }  // namespace

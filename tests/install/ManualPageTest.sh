@@ -9,7 +9,7 @@ warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1)
 grep -q "^\.TH VELTRA 1 [0-9-]* \"Veltra $version\"" "$page" || { echo "$page does not name Veltra $version"; exit 1; }
 
 # The options as --help shows them ("-h, --help", "--export FILE"), one a line.
-from_help=$("$program" --help | sed -nE 's/^  +(-[a-z], )?(--[a-z]+( [A-Za-z]+)?) .*/\1\2/p' | sort)
+from_help=$("$program" --help | sed -nE 's/^  +(-[a-z], )?(--[a-z][a-z-]*( [A-Za-z]+)?) .*/\1\2/p' | sort)
 # The tags of the OPTIONS section as rendered: its lines indented by seven columns that begin with -.
 from_page=$(groff -man -Tascii -P-cbou "$page" 2>/dev/null |
   sed -n '/^OPTIONS$/,/^[A-Z]/{s/^       \(-.*\)$/\1/p}' | sed 's/ *$//' | sort)

@@ -333,19 +333,19 @@ TEST_F(Print, OneJobOnTheQueueTheProfileNames) {
         {"CUPS default", "", "", {{"QUEUE1", 1}}, ""},
         {"device and two queues", "Office", "LPT1;CUPS.Model X,DRVB;QUEUE2,QUEUE1;;", {{"QUEUE2", 1}}, ""},
         {"no device", "Office", "LPT1;CUPS;QUEUE1;;", {{"QUEUE1", 1}}, ""},
-        {"another driver", "Office", "LPT1;DRVA;QUEUE1;;", {}, "The printer driver DRVA is not installed."},
+        {"another driver", "Office", "LPT1;DRVA;QUEUE1;;", {}, "The printer driver 'DRVA' is not installed."},
         {"printer name over 34 characters",
          std::string(35, 'P'),
          "LPT1;CUPS;QUEUE1;;",
          {},
-         "The printer " + std::string(34, 'P') + " is not set up."},
+         "The printer '" + std::string(34, 'P') + "' is not set up."},
         {"fewer than three semicolons",
          "Office",
          "LPT1;CUPS;QUEUE1",
          {},
          "The printer's settings could not be read."},
         {"empty queue field", "Office", "LPT1;CUPS;;;", {}, "The printer has no print queue set up."},
-        {"unknown queue", "Office", "LPT1;CUPS;NOSUCH;;", {}, "The printer NOSUCH does not exist."},
+        {"unknown queue", "Office", "LPT1;CUPS;NOSUCH;;", {}, "The printer 'NOSUCH' does not exist."},
     };
     for (const JobCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,7 +446,7 @@ TEST_F(Print, DefaultPrinterIsTheOneLpUses) {
          "",
          nullptr,
          "",
-         "The printer NOSUCH is not set up."},
+         "The printer 'NOSUCH' is not set up."},
         {"LPDEST set to nothing", {{"LPDEST", ""}}, "", "", nullptr, "", "No default printer is set up."},
     };
     for (const auto& c : cases) {
@@ -708,7 +708,7 @@ TEST_F(Print, RejectingQueueGetsNoJobDisabledQueueHoldsIt) {
     {
         Program program({{"VELTRA_PROFILE", profile}});
         program.SendAndState(ToPlot);
-        EXPECT_EQ(PrintFromMenu(program).box, Said("The printer QUEUE2 does not accept jobs."));
+        EXPECT_EQ(PrintFromMenu(program).box, Said("The printer 'QUEUE2' does not accept jobs."));
         program.Finish();
         EXPECT_EQ(program.ExitCode(), 0);
     }
@@ -1081,7 +1081,7 @@ TEST_F(Print, JobIsHandedOverOnlyWhenTheSpoolerSaysSo) {
     } cases[] = {
         {"500", "The print service refused the job: HTTP 500 Internal Server Error."},
         {"403", "The print service refused the job: HTTP 403 Forbidden."},
-        {"ipp-error", "The printer QUEUE1 refused the job: The fixture refuses this job."},
+        {"ipp-error", "The printer 'QUEUE1' refused the job: The fixture refuses this job."},
         {"not-ipp", "The print service gave an answer that could not be read."},
         {"ipp-no-job", NotConfirmed},
         {"close", NotConfirmed},
@@ -1134,8 +1134,8 @@ TEST_F(Print, QueueChangedBetweenLookupAndPrint) {
         std::string said;
         std::size_t held;
     } cases[] = {
-        {"deleted", "lpadmin -x TEMPQ", "The printer TEMPQ does not exist.", 0},
-        {"refusing jobs", "cupsreject TEMPQ", "The printer TEMPQ does not accept jobs.", 0},
+        {"deleted", "lpadmin -x TEMPQ", "The printer 'TEMPQ' does not exist.", 0},
+        {"refusing jobs", "cupsreject TEMPQ", "The printer 'TEMPQ' does not accept jobs.", 0},
         {"disabled", "cupsdisable TEMPQ", "", 1},
     };
     for (const auto& c : cases) {
@@ -1226,7 +1226,8 @@ TEST_F(Print, PaperThatMakesNoSenseIsNotUsed) {
         EXPECT_EQ(PrintFromMenu(program).box, "none");
         program.Finish();
         EXPECT_EQ(program.ExitCode(), 0);
-        const bool said = program.Errors().find("veltra: the printer HOSTILE reports ") != std::string::npos;
+        const bool said =
+            program.Errors().find("veltra: the printer 'HOSTILE' reports ") != std::string::npos;
         EXPECT_EQ(said, c.said) << program.Errors();
         Page page = ReadPdf(out);
         EXPECT_NEAR(page.width, c.page.first / 2540 * 72, 0.5);
@@ -1256,6 +1257,52 @@ TEST_F(Print, NameServerThatNeverAnswersHoldsThePrintNoLongerThanItsDeadline) {
             EXPECT_EQ(program.ExitCode(), 0);
         }
     }
+}
+
+// A name from outside (LPDEST, the profile) reaches the box in the one form of every message: in quotes, its
+// control characters as the escapes of their bytes.
+TEST_F(Print, APrinterNameIsShownWithItsControlCharactersEscaped) {
+    const struct {
+        const char* what;
+        support::Env env;
+        std::string printer, description;  // the profile's, when printer is not empty
+        std::string said;
+    } cases[] = {
+        {"LPDEST",
+         {{"LPDEST", "bad\x01name\ttab"}},
+         "",
+         "",
+         "The printer 'bad\\x01name\\x09tab' is not set up."},
+        {"a queue",
+         {},
+         "Office",
+         "LPT1;CUPS;NO\x1bSUCH\x7f;;",
+         "The printer 'NO\\x1BSUCH\\x7F' does not exist."},
+        {"a driver",
+         {},
+         "Office",
+         "LPT1;DR\x07VA;QUEUE1;;",
+         "The printer driver 'DR\\x07VA' is not installed."},
+        // The box shows code page 437: a name's characters in their forms there, not their UTF-8 bytes.
+        {"a queue named in UTF-8",
+         {},
+         "B\xc3\xbcro",
+         "LPT1;CUPS;B\xc3\xbcro \xe2\x82\xac;;",
+         "The printer 'B\xc3\xbcro \\xE2\\x82\\xAC' does not exist."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::Env env = c.env;
+        if (!c.printer.empty()) env["VELTRA_PROFILE"] = WriteProfile(c.printer, c.description);
+        Program program(env);
+        program.SendAndState(ToPlot);
+        const std::string box = PrintFromMenu(program).box;
+        EXPECT_EQ(box, Said(c.said));
+        for (unsigned char b : box) EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "a control character in " << box;
+        program.Finish();
+        EXPECT_EQ(program.ExitCode(), 0);
+    }
+    EXPECT_TRUE(JobCounts().empty());
 }
 
 }  // namespace

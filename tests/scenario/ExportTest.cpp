@@ -227,6 +227,11 @@ TEST(Export, EveryMistakeIsOneLineCodeTwoAndNoFile) {
         {{"--export", "@/p.png", "--size", "1e3x10"}, "5000\n"},
         {{"--size", "100x100"}, "5000\n"},
         {{"--large"}, "5000\n"},
+        // A view's flag is the export's alone; one it does not know is a mistake like any other.
+        {{"--colour", "--fit"}, "5000\n"},
+        {{"--export", "@/p.png", "--colours"}, "5000\n"},
+        {{"--export", "@/p.svg", "--smooth=1"}, "5000\n"},
+        {{"--export", "@/p.pdf", "--log"}, "5000\n"},
     };
     for (const auto& c : cases) {
         ScratchDir dir("export");
@@ -264,13 +269,27 @@ TEST(Export, AWriteThatFillsTheDiskLeavesNothing) {
     EXPECT_EQ(support::ReadPng(dir.Path("small/p.png")).width, 100);
 }
 
+// The line shows the name in the one form of every message: in quotes, the bytes of its control characters
+// and of what is no character escaped, a backslash doubled, any other character as itself.
 TEST(Export, TheNameOfAFileThatCannotBeWrittenIsQuoted) {
     ScratchDir dir("export");
-    const std::string name = dir.Path("missing\n\x1b[2J/p.pdf");
-    auto run = Export({"--export", name}, "5000\n\n");
-    EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(run.err, "veltra: cannot write '" + dir.Path("missing\\x0A\\x1B[2J/p.pdf") +
-                           "': No such file or directory.\n");
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"missing\n\x1b[2J/p.pdf", "missing\\x0A\\x1B[2J/p.pdf"},
+        {"bad\x01name\ttab/p.png", "bad\\x01name\\x09tab/p.png"},
+        {"c1\xc2\x9b\xe2\x80\xae\xff/p.svg", "c1\\xC2\\x9B\\xE2\\x80\\xAE\\xFF/p.svg"},
+        {"B\xc3\xbc"
+         "cher\\x41/p.csv",
+         "B\xc3\xbc"
+         "cher\\\\x41/p.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto run = Export({"--export", dir.Path(c.name)}, "5000\n\n");
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "veltra: cannot write '" + dir.Path(c.shown) + "': No such file or directory.\n");
+    }
 }
 
 // Runs the export as the user nobody (through setpriv), or says why it cannot.
@@ -398,6 +417,28 @@ TEST(Export, AnOverlongLineIsReadAsTheLineCut) {
         EXPECT_EQ(whole.out, cut.out);
         EXPECT_EQ(whole.err, cut.err);
         EXPECT_EQ(support::Slurp(dir.Path("whole.svg")), support::Slurp(dir.Path("cut.svg")));
+    }
+}
+
+// A tab is read as a blank, as a paste reads it: cells of a spreadsheet's row (or lines joined by paste -s)
+// are one temperature each.
+TEST(Export, ATabIsReadAsABlank) {
+    ScratchDir dir("export");
+    const struct {
+        std::string tabs, blanks, header;
+    } cases[] = {{"300\t400\n0 3\n", "300 400\n0 3\n", "wavelength_um,400_K,300_K"},
+                 {"\t5000\t\t300\t100C\n0.1\t3\n", " 5000  300 100C\n0.1 3\n",
+                  "wavelength_um,5000_K,373.149993896484375_K,300_K"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tabs);
+        auto tabs = Export({"--export", dir.Path("tabs.csv")}, c.tabs);
+        auto blanks = Export({"--export", dir.Path("blanks.csv")}, c.blanks);
+        ASSERT_EQ(tabs.code, 0) << tabs.err;
+        ASSERT_EQ(blanks.code, 0) << blanks.err;
+        EXPECT_EQ(tabs.out, blanks.out);
+        const std::string table = support::Slurp(dir.Path("tabs.csv"));
+        EXPECT_EQ(table, support::Slurp(dir.Path("blanks.csv")));
+        EXPECT_EQ(table.substr(0, table.find('\n')), c.header);
     }
 }
 
@@ -777,10 +818,61 @@ TEST(Export, ACsvFileThatCannotBeWrittenSaysWhyAndLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path("ro")));
 }
 
+// A view's flag and the lines whose plot it changes.
+struct ViewCase {
+    std::string flag, input;
+    bool samplesStay;  // the CSV's rows (the plot's samples) are the plain plot's
+};
+
+// Each flag draws its view into every plot file type: exit 0, and a file that is not the plain plot's; the
+// CSV keeps the plot's own samples, one row each.
+void ExpectEachFlagDrawsItsView(const std::vector<ViewCase>& cases) {
+    for (const ViewCase& c : cases) {
+        SCOPED_TRACE(c.flag + " < " + c.input);
+        ScratchDir dir("export");
+        for (const char* type : {"png", "svg", "pdf", "csv"}) {
+            SCOPED_TRACE(type);
+            const std::string plain = dir.Path(std::string("plain.") + type),
+                              view = dir.Path(std::string("view.") + type);
+            auto p = Export({"--export", plain, "--size", "400x300"}, c.input);
+            auto v = Export({"--export", view, "--size", "400x300", c.flag}, c.input);
+            ASSERT_EQ(p.code, 0) << p.err;
+            ASSERT_EQ(v.code, 0) << v.err;
+            EXPECT_EQ(v.out, p.out);
+            EXPECT_EQ(v.err, "");
+            if (type == std::string("csv")) {
+                const auto rows = Lines(support::Slurp(view)), plainRows = Lines(support::Slurp(plain));
+                ASSERT_EQ(rows.size(), 202u);
+                EXPECT_EQ(rows.front(), plainRows.front());
+                EXPECT_EQ(rows == plainRows, c.samplesStay) << "the plain plot's rows";
+            } else if (type == std::string("png")) {
+                EXPECT_TRUE(support::ReadPng(view).rgb != support::ReadPng(plain).rgb)
+                    << "the plain plot's pixels";
+            } else {
+                EXPECT_TRUE(support::PlotFileContent(view) != support::PlotFileContent(plain))
+                    << "the plain plot";
+            }
+        }
+    }
+}
+
+TEST(Export, TheColourAndLogarithmicRadianceFlagsDrawTheirViews) {
+    ExpectEachFlagDrawsItsView(
+        {{"--colour", "6000 5000 4000 3000\n0 3\n", true}, {"--log-radiance", "5800 2.7\n\n", true}});
+}
+
+// The three views drawn by the graph's newer passes.
+TEST(Export, TheLogarithmicWavelengthSmoothAndFitFlagsDrawTheirViews) {
+    ExpectEachFlagDrawsItsView({{"--log-wavelength", "5800 2.7\n\n", false},
+                                {"--smooth", "5000 300\n\n", true},
+                                {"--fit", "300 250\n1234.5 50000\n", true}});
+}
+
 TEST(Export, HelpListsTheExport) {
     auto run = Export({"--help"}, "");
     EXPECT_EQ(run.code, 0);
-    for (const char* option : {"--export FILE", "--size WxH", "--large", ".csv"})
+    for (const char* option : {"--export FILE", "--size WxH", "--large", ".csv", "--colour", "--log-radiance",
+                               "--log-wavelength", "--smooth", "--fit"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
 }
 
@@ -792,7 +884,9 @@ namespace {
 TEST(Export, TheWindowsKeptChoicesChangeNothing) {
     ScratchDir dir("export");
     std::filesystem::create_directories(dir.Path("config/veltra"));
-    std::ofstream(dir.Path("config/veltra/veltra.ini")) << "[Veltra]\nColourCurves=1\nLogRadiance=1\n";
+    std::ofstream(dir.Path("config/veltra/veltra.ini"))
+        << "[Veltra]\nColourCurves=1\nLogRadiance=1\nLogWavelength=1\n"
+           "SmoothCurves=1\nFitRadiance=1\n";
     std::vector<support::Image> images;
     for (const char* config : {"none", "config"}) {
         const std::string file = dir.Path(std::string(config) + ".png");

@@ -230,6 +230,61 @@ TEST(SaveAs, SaveDataAsWritesTheExportsTable) {
     EXPECT_EQ(german, exported(cases[0], dir));
 }
 
+// A window's checked views are the export's flags: Save As and Save Data As write, for the same lines and
+// size, the files the export writes with the same views' flags.
+TEST(SaveAs, TheWindowsViewsGiveTheExportsFileWithTheirFlags) {
+    const struct {
+        const char* item;
+        const char* flag;
+    } views[] = {{"15", "--colour"},
+                 {"16", "--log-radiance"},
+                 {"17", "--log-wavelength"},
+                 {"18", "--smooth"},
+                 {"19", "--fit"}};
+    const struct {
+        std::string temperatures, range;
+        unsigned chosen;  // bit i: views[i] checked
+    } cases[] = {{"5000 300", "", 0},
+                 {"5000 300", "", 1},
+                 {"5800 2.7", "", 2},
+                 {"5800 2.7", "", 3},
+                 {"5800 2.7", "", 4},
+                 {"5000 300", "", 8},
+                 {"300 250", "1234.5 50000", 16},
+                 {"300 250", "1234.5 50000", 20},
+                 {"5800 2.7", "", 31}};
+    for (const auto& c : cases) {
+        std::string items;
+        std::vector<std::string> flags;
+        for (unsigned i = 0; i < std::size(views); ++i)
+            if (c.chosen & (1u << i))
+                items += std::string("menu ") + views[i].item + "\n", flags.push_back(views[i].flag);
+        SCOPED_TRACE(c.temperatures + " / " + c.range + ": " + items);
+        ScratchDir dir("saveas");
+        std::string saves;
+        for (const char* type : {"png", "svg", "pdf"})
+            saves += "menu 13\nanswer " + dir.Path(std::string("window.") + type) + "\n";
+        auto r = Drive(dir, "type " + c.temperatures + "\nkey Enter\ntype " + c.range +
+                                "\nkey Enter\nkey Enter\n" + items + saves + "menu 14\nanswer " +
+                                dir.Path("window.csv") + "\nstate\n");
+        ASSERT_EQ(r.Value("TextMode"), "false");
+        const std::string size = r.Value("ClientWidth") + "x" + r.Value("ClientHeight");
+        for (const char* type : {"png", "svg", "pdf", "csv"}) {
+            SCOPED_TRACE(type);
+            const std::string exported = dir.Path(std::string("export.") + type);
+            std::vector<std::string> argv = {VELTRA_EXPORT_PROGRAM, "--export", exported, "--size", size};
+            argv.insert(argv.end(), flags.begin(), flags.end());
+            auto run = support::Run(argv, {{"XDG_CACHE_HOME", dir.Path("cache")}},
+                                    support::milliseconds(30000), c.temperatures + "\n" + c.range + "\n");
+            ASSERT_EQ(run.code, 0) << run.err;
+            const std::string window = support::PlotFileContent(dir.Path(std::string("window.") + type));
+            ASSERT_FALSE(window.empty());
+            EXPECT_TRUE(window == support::PlotFileContent(exported))
+                << "the window's file differs from the export's";
+        }
+    }
+}
+
 TEST(SaveAs, AnExistingFileIsReplacedOnlyAfterYes) {
     const struct {
         const char *item, *name, *content;
@@ -242,7 +297,7 @@ TEST(SaveAs, AnExistingFileIsReplacedOnlyAfterYes) {
         // Esc answers No: the file stays; Enter answers Yes: it is replaced.
         auto no = Drive(dir, ToPlot + save + "state\nbox\nkey Esc\nstate\nbox\n");
         EXPECT_EQ(no.Starting("box: ").front(),
-                  "box: Veltra: " + dir.Path(c.name) + " already exists.\\nDo you want to replace it?");
+                  "box: Veltra: '" + dir.Path(c.name) + "' already exists.\\nDo you want to replace it?");
         EXPECT_EQ(no.Starting("box: ").back(), "box: none");
         EXPECT_EQ(no.Starting("TextMode: ").back(), "TextMode: false");
         EXPECT_EQ(support::Slurp(dir.Path(c.name)), "old");
@@ -262,7 +317,7 @@ TEST(SaveAs, ReplacingKeepsTheFilesModeAndLinks) {
     ::symlink("real.pdf", dir.Path("link.pdf").c_str());
     auto r = Drive(dir, ToPlot + "menu 13\nanswer " + dir.Path("link.pdf") + "\nbox\nkey Enter\nstate\n");
     EXPECT_EQ(r.Value("box"),
-              "Veltra: " + dir.Path("link.pdf") + " already exists.\\nDo you want to replace it?");
+              "Veltra: '" + dir.Path("link.pdf") + "' already exists.\\nDo you want to replace it?");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link.pdf")));
     EXPECT_EQ(support::Slurp(dir.Path("real.pdf")).substr(0, 5), "%PDF-");
     EXPECT_EQ(std::filesystem::status(dir.Path("real.pdf")).permissions(),
@@ -284,10 +339,42 @@ TEST(SaveAs, WhatCannotBeSavedSaysWhy) {
     auto wide = Drive(dir, "resize 16400 300\n" + ToPlot + "menu 13\nanswer " + dir.Path("wide.png") +
                                "\nbox\nkey Enter\nstate\n");
     EXPECT_EQ(wide.Value("box"),
-              "Veltra: The plot could not be saved as " + dir.Path("wide.png") +
-                  ".\\nThe plot is 16400 by 300 pels; a file holds at most 16384 pels a side.");
+              "Veltra: The plot could not be saved as '" + dir.Path("wide.png") +
+                  "'.\\nThe plot is 16400 by 300 pels; a file holds at most 16384 pels a side.");
     EXPECT_EQ(wide.Value("MessageBox"), "closed");
     EXPECT_EQ(Saved(dir), std::vector<std::string>{});
+}
+
+// The box shows the chosen name in the one form of every message: in quotes, its control characters (and
+// characters the box cannot show) as the escapes of their bytes, never raw.
+TEST(SaveAs, TheBoxShowsTheNameWithItsControlCharactersEscaped) {
+    ScratchDir dir("saveas");
+    std::ofstream(dir.Path("old\tplot.svg")) << "old";
+    const struct {
+        std::string item, name, box;
+    } cases[] = {
+        {"13", dir.Path("missing\x01\t\x1b[31m/plot.pdf"),
+         "Veltra: The plot could not be saved as '" + dir.Path("missing\\x01\\x09\\x1B[31m/plot.pdf") +
+             "'.\\nNo such file or directory."},
+        {"14",
+         dir.Path("B\xc3\xbc"
+                  "cher \xe2\x82\xac\xc2\x9b/data.csv"),
+         "Veltra: The data could not be saved as '" +
+             dir.Path("B\xc3\xbc"
+                      "cher \\xE2\\x82\\xAC\\xC2\\x9B/data.csv") +
+             "'.\\nNo such file or directory."},
+        {"13", dir.Path("old\tplot.svg"),
+         "Veltra: '" + dir.Path("old\\x09plot.svg") + "' already exists.\\nDo you want to replace it?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto r = Drive(dir, ToPlot + "menu " + c.item + "\nanswer " + c.name + "\nbox\nkey Esc\nstate\n");
+        const std::string box = r.Value("box");
+        EXPECT_EQ(box, c.box);
+        for (unsigned char b : box) EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "a control character in " << box;
+        EXPECT_EQ(r.Value("MessageBox"), "closed");
+    }
+    EXPECT_EQ(support::Slurp(dir.Path("old\tplot.svg")), "old");
 }
 
 TEST(SaveAs, CancellingSavesNothingAndTheDisplayGoesOn) {
@@ -324,7 +411,7 @@ TEST(SaveAs, AFailedWriteLeavesNothingAndSaysSo) {
         SCOPED_TRACE(c.name);
         auto r = Drive(dir, ToPlot + "menu " + c.item + "\nanswer " + c.name + "\nbox\nkey Enter\nstate\n");
         std::string box = r.Value("box");
-        EXPECT_EQ(box, "Veltra: The " + c.what + " could not be saved as " + c.name + ".\\n" + c.cause);
+        EXPECT_EQ(box, "Veltra: The " + c.what + " could not be saved as '" + c.name + "'.\\n" + c.cause);
         EXPECT_EQ(r.Value("TextMode"), "false");
         EXPECT_EQ(r.Value("MessageBox"), "closed");
     }

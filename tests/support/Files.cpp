@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "tests/support/Process.h"
@@ -19,6 +20,11 @@ std::string Slurp(const std::filesystem::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string PlotFileContent(const std::filesystem::path& path) {
+    static const std::regex written(R"(/(CreationDate|ModDate) \(D:[0-9Z'+-]*\))"), surface("surface[0-9]+");
+    return std::regex_replace(std::regex_replace(Slurp(path), written, "/$1 ()"), surface, "surface");
 }
 
 std::string TempPath(const std::string& name) {

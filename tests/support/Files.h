@@ -10,6 +10,10 @@ namespace support {
 // The whole content of a file; empty when it cannot be read.
 std::string Slurp(const std::filesystem::path& path);
 
+// A plot file's content without what differs between two writes of the same drawing: a PDF's dates,
+// the serial numbers cairo gives an SVG's surfaces.
+std::string PlotFileContent(const std::filesystem::path& path);
+
 // A scratch file path unique to this process (under TMPDIR, else /tmp).
 std::string TempPath(const std::string& name);
 

@@ -22,6 +22,11 @@ constexpr LONG InsertCursorHeight = 4;
 
 LONG Pitch() { return ConsoleMetrics.lAveCharWidth; }
 
+// The cursor stands 2 pels below the input row's baseline, at the cursor's column.
+LONG CursorX() { return (CursorCol - 1) * Pitch(); }
+LONG CursorY() { return TextPos.y - 2; }
+void PlaceCursor() { WinCreateCursor(ClientWindow, CursorX(), CursorY(), 0, 0, CURSOR_SETPOS, nullptr); }
+
 // Draws text in the input row from the given 1-based column, overpainting its cells.
 void DrawAt(int column, const std::string& text) {
     if (text.empty()) return;
@@ -183,15 +188,19 @@ void ConsoleKey(MPARAM mp1, MPARAM mp2) {
     } else if (IsPasteKey(flags, mp2)) {
         Paste(line);
     }
-    LONG x = (CursorCol - 1) * Pitch(), y = TextPos.y - 2;
     if (insertKey)
-        WinCreateCursor(ClientWindow, x, y, Pitch(), InsertMode ? InsertCursorHeight : 0, CURSOR_FLASH,
-                        nullptr);
+        WinCreateCursor(ClientWindow, CursorX(), CursorY(), Pitch(), InsertMode ? InsertCursorHeight : 0,
+                        CURSOR_FLASH, nullptr);
     else
-        WinCreateCursor(ClientWindow, x, y, 0, 0, CURSOR_SETPOS, nullptr);
+        PlaceCursor();
     WinShowCursor(ClientWindow, TRUE);
     EditText = line;
     EditText.SetLength(static_cast<std::size_t>(EditLength));
+}
+
+void EchoLine() {
+    DrawAt(1, EditText.Str());
+    PlaceCursor();
 }
 
 String255 TrimSpaces(String255 text) {

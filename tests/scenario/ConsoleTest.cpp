@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -104,9 +103,8 @@ TEST(Console, EachCharacterInksOnlyItsOwnCellBlackOnWhite) {
                                 "  by C or F for Celsius or Fahrenheit.",
                                 "Enter list of temperatures to be shown, (up to 10), or blank line to quit."};
     const int w = 8, h = 16;
-    // A cell reaches from the descent below its baseline up to the cell height: DejaVu Sans Mono's
-    // descent is 483 of its 2384 units of ascent plus descent.
-    const int descent = static_cast<int>(std::lround(h * 483.0 / 2384));
+    // A cell reaches from the descent below its baseline up to the cell height.
+    const int descent = scenario::ConsoleDescent(h);
     auto nonWhite = [&](int x, int y) {
         const unsigned char* p = img.At(x, y);
         return p[0] < 250 || p[1] < 250 || p[2] < 250;

@@ -169,7 +169,6 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
     Phase phase = Phase::Temperatures;
     std::map<Phase, int> visits{{Phase::Temperatures, 1}};
     int commandsInLine = 0, bigResizes = 0;
-    bool resized = false;  // since the last event: the cursor stays until an event places it
     std::vector<Command> forced;
     std::set<std::string> held;
 
@@ -183,10 +182,17 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
                 (pick(2) ? w : h) = bigResizes++ == 0 ? 16384 : 1 + pick(16384);
             }
             s.Send("resize " + std::to_string(w) + " " + std::to_string(h));
-            resized = true;
             state = s.Ask("state");
             ASSERT_EQ(number("ClientWidth"), w);
             ASSERT_EQ(number("ClientHeight"), h);
+            if (phase != Phase::Display) {
+                // The repaint brings the cursor back to its column on the input row under the new height.
+                std::istringstream cursor(scenario::ValueOf(state, "Cursor"));
+                long x = -1, y = -1;
+                cursor >> x >> y;
+                EXPECT_EQ(x, static_cast<long>(editor.pos) * number("AveCharWidth")) << "after a resize";
+                EXPECT_EQ(y, h - number("CellHeight") * (number("CursorRow") + 1) - 2) << "after a resize";
+            }
             continue;
         }
         if (forced.empty() && phase != Phase::Display && ++commandsInLine > 30) {
@@ -244,7 +250,6 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
             }
         s.Send(c.text);
         Hold(held, c.text);
-        if (!c.events.empty()) resized = false;
         auto edit = s.Ask("edit");
         state = s.Ask("state");
         ASSERT_FALSE(s.Ended()) << "after " << c.text;
@@ -260,9 +265,8 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
             long x = -1, y = -1, w = -1, h = -1;
             cursor >> x >> y >> w >> h;
             EXPECT_EQ(x, static_cast<long>(editor.pos) * number("AveCharWidth"));
-            if (!resized) {
-                EXPECT_EQ(y, number("ClientHeight") - number("CellHeight") * (number("CursorRow") + 1) - 2);
-            }
+            // On the input row, after a resize too: the repaint puts the cursor back there.
+            EXPECT_EQ(y, number("ClientHeight") - number("CellHeight") * (number("CursorRow") + 1) - 2);
             EXPECT_EQ(w, editor.cursorWidth ? editor.cursorWidth : 2);
             EXPECT_EQ(h, editor.cursorHeight ? editor.cursorHeight : 2);
             continue;

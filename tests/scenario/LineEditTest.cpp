@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "tests/support/Scenario.h"
@@ -86,13 +88,80 @@ TEST(LineEdit, TheLineEndsAt255Characters) {
     EXPECT_EQ(s.Starting("cursor: ").back(), "cursor: 1");
 }
 
-TEST(LineEdit, RepaintRemovesTypedTextButTheLineKeepsIt) {
-    auto r = scenario::Run("type 12345\nresize 600 400\nshown\nedit\ntype 6\nshown\nedit\n");
-    auto rows = r.Starting("shown 03: ");
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], "shown 03: ");
-    EXPECT_EQ(rows[1], "shown 03:      6");
-    EXPECT_EQ(r.Value("edit"), "123456");
+// A repaint (whatever brings it: a resize, a size given back, a resize under the About box) draws the line
+// being typed again on its row and puts the cursor back at its column, measured from the new top edge; the
+// screen buffer still holds only the written lines, and editing goes on from where the cursor stands.
+TEST(LineEdit, RepaintKeepsTheTypedLineAndTheCursor) {
+    const struct {
+        const char* name;
+        std::string before;   // puts the input on its row
+        std::string repaint;  // what makes the repaint
+        std::string after;    // what hands the keyboard back
+        int row;              // the input row
+    } cases[] = {
+        {"larger", "", "resize 740 523", "", 3},
+        {"the same size again", "", "resize 100 100\nresize 640 400", "", 3},
+        {"under the About box", "", "menu 12\nresize 700 480", "key Enter", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = scenario::TempPath("typed-before.png"),
+                          after = scenario::TempPath("typed-after.png");
+        // The cursor two columns left of the end: its column is not the line's end.
+        const std::string queries = "state\nscreen\nshown\nedit\ngrab ";
+        auto r =
+            scenario::Run(c.before + "type 6000 5000\nkey Left\nkey Left\n" + queries + before + "\n" +
+                          c.repaint + "\n" + queries + after + "\n" + c.after + "\ntype 9\nedit\nshown\n");
+        const auto cursors = r.Starting("Cursor: "), heights = r.Starting("ClientHeight: ");
+        const auto rows = r.Starting("row "),
+                   shown = r.Starting((c.row < 10 ? "shown 0" : "shown ") + std::to_string(c.row) + ": ");
+        const auto edits = r.Starting("edit: "), columns = r.Starting("cursor: ");
+        ASSERT_EQ(cursors.size(), 2u) << r.err;
+        ASSERT_EQ(rows.size(), 50u);
+        ASSERT_EQ(shown.size(), 3u);
+        ASSERT_EQ(edits.size(), 3u);
+        const std::string typed = "6000 5000";
+        EXPECT_EQ(edits[0], "edit: " + typed);
+        EXPECT_EQ(edits[1], edits[0]);
+        EXPECT_EQ(columns[1], "cursor: 8");
+        // What the row shows in the typed cells, before and after.
+        const std::size_t prefix = std::string("shown NN: ").size();
+        EXPECT_EQ(shown[0].substr(prefix, typed.size()), typed);
+        EXPECT_EQ(shown[1].substr(prefix, typed.size()), typed);
+        // Typed text never enters the buffer.
+        EXPECT_TRUE(std::equal(rows.begin(), rows.begin() + 25, rows.begin() + 25));
+
+        // The cursor: the same column and shape, and the same distance from the top edge.
+        long x[2], y[2], w[2], h[2];
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(std::sscanf(cursors[i].c_str(), "Cursor: %ld %ld %ld %ld", &x[i], &y[i], &w[i], &h[i]),
+                      4);
+        const long height[2] = {std::stol(heights[0].substr(14)), std::stol(heights[1].substr(14))};
+        EXPECT_EQ(x[1], x[0]);
+        EXPECT_EQ(height[1] - y[1], height[0] - y[0]);
+        EXPECT_EQ(w[1], w[0]);
+        EXPECT_EQ(h[1], h[0]);
+        EXPECT_EQ(y[1], height[1] - 16 * (c.row + 1) - 2);
+
+        // The typed cells' pels, which hang from the top edge at both sizes.
+        const auto a = scenario::ReadPng(before), b = scenario::ReadPng(after);
+        const int top = 16 * c.row + scenario::ConsoleDescent(16);
+        ASSERT_LE(top + 16, std::min(a.height, b.height)) << "the row's cells lie below the client area";
+        int ink = 0, differ = 0;
+        for (int py = top; py < top + 16; ++py)
+            for (int px = 0; px < 8 * static_cast<int>(typed.size()); ++px) {
+                ink += a.Dark(px, py);
+                differ += a.Grey(px, py) != b.Grey(px, py);
+            }
+        EXPECT_GT(ink, 50);
+        EXPECT_EQ(differ, 0);
+        std::remove(before.c_str());
+        std::remove(after.c_str());
+
+        // Editing goes on at the cursor: the 9 replaces the third 0 of 5000, drawn where the line is.
+        EXPECT_EQ(edits[2], "edit: 6000 5090");
+        EXPECT_EQ(shown[2].substr(prefix, typed.size()), "6000 5090");
+    }
 }
 
 }  // namespace

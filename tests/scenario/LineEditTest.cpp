@@ -54,8 +54,9 @@ TEST(LineEdit, InsertModeSurvivesTheLineAndShapesTheCursor) {
         "state\nkey Insert\nstate\ntype 5000\nkey Enter\nstate\ntype 12\nkey Home\ntype 0\nedit\n");
     auto cursors = r.Starting("Cursor: ");
     ASSERT_EQ(cursors.size(), 3u);
-    EXPECT_EQ(cursors[0], "Cursor: 0 " + std::to_string(400 - 16 * 4 - 2) + " 8 2");
-    EXPECT_EQ(cursors[1], "Cursor: 0 " + std::to_string(400 - 16 * 4 - 2) + " 8 4");
+    const std::string row3 = std::to_string(std::stoi(r.Value("ClientHeight")) - 16 * 4 - 2);
+    EXPECT_EQ(cursors[0], "Cursor: 0 " + row3 + " 8 2");
+    EXPECT_EQ(cursors[1], "Cursor: 0 " + row3 + " 8 4");
     EXPECT_EQ(r.Starting("InsertMode: ").back(), "InsertMode: true");
     EXPECT_EQ(cursors[2].substr(cursors[2].rfind(' ') + 1), "2");
     EXPECT_EQ(r.Value("edit"), "012");
@@ -92,6 +93,10 @@ TEST(LineEdit, TheLineEndsAt255Characters) {
 // being typed again on its row and puts the cursor back at its column, measured from the new top edge; the
 // screen buffer still holds only the written lines, and editing goes on from where the cursor stands.
 TEST(LineEdit, RepaintKeepsTheTypedLineAndTheCursor) {
+    // Nine reports and three refused ranges put the input on row 24, over a written line.
+    const std::string bottomRow =
+        "type 5000 6000 7000 8000 9000 1 2 3 4\nkey Enter\n" +
+        std::string("type 5 2\nkey Enter\ntype 5 2\nkey Enter\ntype 5 2\nkey Enter\n");
     const struct {
         const char* name;
         std::string before;   // puts the input on its row
@@ -100,8 +105,9 @@ TEST(LineEdit, RepaintKeepsTheTypedLineAndTheCursor) {
         int row;              // the input row
     } cases[] = {
         {"larger", "", "resize 740 523", "", 3},
-        {"the same size again", "", "resize 100 100\nresize 640 400", "", 3},
+        {"the same size again", "resize 640 400\n", "resize 100 100\nresize 640 400", "", 3},
         {"under the About box", "", "menu 12\nresize 700 480", "key Enter", 3},
+        {"on row 24, over a written line", bottomRow, "resize 740 523", "", 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,5 @@
 #include "tests/support/Scenario.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -35,8 +34,6 @@ std::string LastRow(const std::vector<std::string>& lines, const std::string& wo
 
 std::string Result::Row(int n) const { return LastRow(lines, "row", n); }
 std::string Result::ShownRow(int n) const { return LastRow(lines, "shown", n); }
-
-int ConsoleDescent(int cellHeight) { return static_cast<int>(std::lround(cellHeight * 483.0 / 2384)); }
 
 Result Run(const std::string& script, const support::Env& env) {
     support::Env all = env;

@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ConsoleFont.h"
 #include "tests/support/Files.h"
 #include "tests/support/Png.h"
 #include "tests/support/Process.h"
 
 namespace scenario {
 
+using support::ConsoleDescent;
 using support::Image;
 using support::ReadPng;
+using support::ShellClientHeight;
 using support::TempPath;
 
 struct Result {
@@ -28,11 +31,6 @@ struct Result {
     std::string Row(int n) const;
     std::string ShownRow(int n) const;
 };
-
-// The console font's descent below a row's baseline, in pels, for a cell of this height: DejaVu Sans Mono's
-// descent is 483 of its 2384 units of ascent plus descent. Row r's text cells span, counted from the client
-// area's top, cellHeight × r + descent up to cellHeight × (r + 1) + descent.
-int ConsoleDescent(int cellHeight);
 
 // env: changes to the driver's environment (QT_QPA_PLATFORM is offscreen unless env names it).
 Result Run(const std::string& script, const support::Env& env = {});

@@ -1,5 +1,6 @@
 #include "console/LineInput.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/Console.h"
@@ -19,6 +20,12 @@ constexpr std::int16_t MaxLine = 255;
 // (Esc) finish, the next line.
 bool PressedHere[256];
 constexpr LONG InsertCursorHeight = 4;
+
+// The prompt's earlier lines during this input, which of them is on the row (Size(): none, the line being
+// typed), and that line as it stood when Up first took it off the row.
+LineHistory* Recall = nullptr;
+std::size_t Recalled = 0;
+std::string Draft;
 
 LONG Pitch() { return ConsoleMetrics.lAveCharWidth; }
 
@@ -90,6 +97,27 @@ void Backspace(std::string& line) {
     DrawAt(CursorCol, line.substr(EditPos) + " ");
 }
 
+// Puts another line on the input row in place of the one there, the cursor after it: it is drawn from
+// column 1, with blanks over what is left of the longer line it replaces.
+void ShowLine(std::string& line, const std::string& other) {
+    const std::size_t cells = std::max(line.size(), other.size());
+    line = other;
+    EditLength = EditPos = static_cast<std::int16_t>(line.size());
+    CursorCol = static_cast<std::int16_t>(EditPos + 1);
+    DrawAt(1, line + std::string(cells - line.size(), ' '));
+}
+
+// Up (step -1) brings back the line read before the one shown, Down (+1) the one after it, and past the
+// newest the line being typed; at either end nothing happens.
+void RecallLine(std::string& line, int step) {
+    if (!Recall) return;
+    const std::size_t size = Recall->Size();
+    if (step < 0 ? Recalled == 0 : Recalled >= size) return;
+    if (Recalled == size) Draft = line;
+    Recalled = step < 0 ? Recalled - 1 : Recalled + 1;
+    ShowLine(line, Recalled == size ? Draft : Recall->At(Recalled).Str());
+}
+
 // Acts on a released virtual key; reports whether it was the Insert key.
 bool VirtualKey(std::string& line, unsigned key) {
     switch (key) {
@@ -125,6 +153,12 @@ bool VirtualKey(std::string& line, unsigned key) {
                 }
             }
             break;
+        case VK_UP:
+            RecallLine(line, -1);
+            break;
+        case VK_DOWN:
+            RecallLine(line, +1);
+            break;
         case VK_INSERT:
             InsertMode = !InsertMode;
             return true;
@@ -143,11 +177,14 @@ bool VirtualKey(std::string& line, unsigned key) {
 
 }  // namespace
 
-void ReadLine(String255& text) {
+void ReadLine(String255& text, LineHistory* recall) {
     TextPos = POINTL{0, ClientHeight - CellHeight * (CursorRow + 1)};
     EditText = "";
     EditPos = 0;
     EditLength = 0;
+    Recall = recall;
+    Recalled = recall ? recall->Size() : 0;
+    Draft.clear();
     for (bool& p : PressedHere) p = false;
     LineDone = false;
     InputActive = true;
@@ -162,6 +199,8 @@ void ReadLine(String255& text) {
     CursorShown = false;
     InputActive = false;
     text = EditText;
+    if (Recall) Recall->Keep(text);
+    Recall = nullptr;
     CursorCol = 1;
     ++CursorRow;
     if (CursorRow > 24) CursorRow -= 24;

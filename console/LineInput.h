@@ -1,8 +1,10 @@
 #pragma once
-// Line input on the console's current row: ReadLine's message loop, the line editor, TrimSpaces.
+// Line input on the console's current row: ReadLine's message loop, the line editor (with the recall of
+// earlier lines), TrimSpaces.
 
 #include <cstdint>
 
+#include "console/LineHistory.h"
 #include "numerics/Text.h"
 #include "pm/pm.h"
 
@@ -11,7 +13,9 @@ extern std::int16_t EditPos;
 extern std::int16_t EditLength;
 extern bool InsertMode;
 
-void ReadLine(String255& text);
+// recall: the earlier lines of the prompt that Up and Down bring back, which keeps the line read; none at a
+// prompt whose lines are not recalled.
+void ReadLine(String255& text, LineHistory* recall = nullptr);
 void ConsoleKey(MPARAM mp1, MPARAM mp2);
 String255 TrimSpaces(String255 text);
 

@@ -134,22 +134,20 @@ const Key& Named(const char* name) {
 
 enum class Phase { Temperatures, Range, Pause, Display };
 
-// Where the dialogue stands, from the screen: the last prompt written, or the plot display.
+// Where the dialogue stands, from the screen, which each cycle starts afresh: a pause ends the cycle's input,
+// so its prompt anywhere on the screen means the pause (lines written after a wrap to row 1 lie above older
+// ones); else a range prompt means the range; else the temperature prompt is all there is.
 Phase PhaseOf(scenario::Session& s, const std::vector<std::string>& state) {
     if (scenario::ValueOf(state, "TextMode") == "false") return Phase::Display;
-    auto rows = s.Ask("screen");
-    Phase phase = Phase::Temperatures;
-    for (const auto& row : rows) {
+    bool range = false, pause = false;
+    for (const auto& row : s.Ask("screen")) {
         std::string text = row.substr(std::min<std::size_t>(row.size(), 8));
-        if (text == "Enter list of temperatures to be shown, (up to 10), or blank line to quit.")
-            phase = Phase::Temperatures;
-        if (text == "  Use blank line for a default scale." || text == "  must be greater than beginning.")
-            phase = Phase::Range;
-        if (text == "Press Enter to continue..." ||
-            text == "There is nothing to plot. Press Enter to continue...")
-            phase = Phase::Pause;
+        range |=
+            text == "  Use blank line for a default scale." || text == "  must be greater than beginning.";
+        pause |= text == "Press Enter to continue..." ||
+                 text == "There is nothing to plot. Press Enter to continue...";
     }
-    return phase;
+    return pause ? Phase::Pause : range ? Phase::Range : Phase::Temperatures;
 }
 
 }  // namespace storm
@@ -165,7 +163,8 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
     auto state = s.Ask("state");
     ASSERT_EQ(scenario::ValueOf(state, "InputActive"), "true");
     auto number = [&](const char* name) { return std::stol(scenario::ValueOf(state, name)); };
-    editor.Begin({}, number("CellWidth"));
+    std::map<Phase, std::vector<std::string>> earlier;  // the lines each prompt read
+    editor.Begin({}, number("CellWidth"), &earlier[Phase::Temperatures]);
     Phase phase = Phase::Temperatures;
     std::map<Phase, int> visits{{Phase::Temperatures, 1}};
     int commandsInLine = 0, bigResizes = 0;
@@ -275,7 +274,8 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
             ASSERT_EQ(scenario::ValueOf(state, "TextMode"), "false") << "a release ended the plot display";
             continue;
         }
-        // The line (or the display) ended: the program is at its next step.
+        // The line (or the display) ended: the program is at its next step. The prompts keep their lines.
+        if (phase == Phase::Temperatures || phase == Phase::Range) model::Keep(earlier[phase], editor.line);
         phase = PhaseOf(s, state);
         ++visits[phase];
         commandsInLine = 0;
@@ -283,7 +283,7 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
             ASSERT_EQ(scenario::ValueOf(state, "InputActive"), "true");
             ASSERT_EQ(scenario::ValueOf(edit, "edit"), "");
             ASSERT_EQ(scenario::ValueOf(edit, "cursor"), "1");
-            editor.Begin({}, number("CellWidth"));
+            editor.Begin({}, number("CellWidth"), phase == Phase::Pause ? nullptr : &earlier[phase]);
         }
     }
 

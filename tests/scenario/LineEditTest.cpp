@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/Scenario.h"
 
@@ -87,6 +88,75 @@ TEST(LineEdit, TheLineEndsAt255Characters) {
     EXPECT_EQ(edits[1], edits[0]);
     EXPECT_EQ(s.Starting("cursor: ").front(), "cursor: 256");
     EXPECT_EQ(s.Starting("cursor: ").back(), "cursor: 1");
+}
+
+// Up and Down bring back the lines each prompt read before in this run, newest first, and Down goes on to the
+// line being typed; a recalled line is edited and delivered as a typed one. Blank lines (an Esc) are not
+// kept, nor a line equal to the one kept last; the pause keeps nothing. Up and Down act when released, once a
+// press.
+TEST(LineEdit, UpAndDownRecallTheLinesEachPromptRead) {
+    const std::string toNextPrompt = "key Enter\nkey x\n";  // the pause, then the plot display
+    const std::string cycles = "type 5000\nkey Enter\ntype 1 3\nkey Enter\n" + toNextPrompt +
+                               "type  6000 300 \nkey Enter\nkey Esc\n" + toNextPrompt +
+                               "type 6000 300\nkey Enter\ntype 2 4\nkey Enter\n" + toNextPrompt;
+    const struct {
+        const char* keys;
+        const char* line;  // the line being edited afterwards, and so what its row shows
+        bool state = false;
+    } temperatures[] = {
+        {"type 7", "7"},
+        {"key Up", "6000 300"},
+        {"key Up", "5000"},  // the shorter line blanks what is left of the longer
+        {"key Up", "5000"},  // no earlier line
+        {"key Down", "6000 300"},
+        {"key Down", "7"},  // the line being typed
+        {"key Down", "7"},
+        {"press Up", "7"},
+        {"release Up", "6000 300", true},
+        {"repeat Up 3", "5000"},
+        {"key Home\ntype 9", "9000"},  // edited as a typed line
+    };
+    const struct {
+        const char* keys;
+        const char* line;
+    } ranges[] = {
+        {"key Up", "2 4"}, {"key Up", "1 3"},  // the Esc line is not kept
+        {"key Up", "1 3"}, {"key Down", "2 4"}, {"key Down", ""}, {"key Up", "2 4"},
+    };
+    std::string script = cycles;
+    std::vector<std::string> lines, shown;
+    for (const auto& t : temperatures) {
+        script += std::string(t.keys) + "\nedit\nshown\n" + (t.state ? "state\n" : "");
+        lines.push_back(std::string("edit: ") + t.line);
+        shown.push_back(std::string("shown 03: ") + t.line);
+    }
+    script += "state\nkey Enter\nstate\n";
+    for (const auto& r : ranges) {
+        script += std::string(r.keys) + "\nedit\n";
+        lines.push_back(std::string("edit: ") + r.line);
+    }
+    // The pause recalls nothing; the next temperature prompt has the edited line as its newest.
+    script += "key Enter\nstate\nkey Up\nedit\n" + toNextPrompt + "key Up\nedit\nkey Up\nedit\nkey Esc\n";
+    for (const char* line : {"", "9000", "6000 300"}) lines.push_back(std::string("edit: ") + line);
+
+    const auto r = scenario::Run(script);
+    EXPECT_EQ(r.Starting("edit: "), lines);
+    const auto rows = r.Starting("shown 03: ");
+    ASSERT_GE(rows.size(), shown.size());
+    EXPECT_EQ(std::vector<std::string>(rows.end() - static_cast<long>(shown.size()), rows.end()), shown);
+    // The cursor stands after the recalled line and was moved there, not re-made.
+    const auto cursors = r.Starting("Cursor: ");
+    ASSERT_EQ(cursors.size(), 4u) << r.err;
+    EXPECT_EQ(cursors[0],
+              "Cursor: 64 " + std::to_string(std::stoi(r.Value("ClientHeight")) - 16 * 4 - 2) + " 8 2");
+    // Enter delivered the edited recalled line; the range the recalled one.
+    const auto kelvin = r.Starting("KelvinTemps: ");
+    ASSERT_EQ(kelvin.size(), 4u);
+    EXPECT_EQ(kelvin[2], "KelvinTemps: 9000 0 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(r.Starting("RangeEnd: ").back(), "RangeEnd: 4");
+    EXPECT_EQ(r.Starting("RangeStart: ").back(), "RangeStart: 2");
+    // Esc after a recall still delivers the empty line, which ends the program at this prompt.
+    EXPECT_EQ(r.lines.back(), "exit 0");
 }
 
 // A repaint (whatever brings it: a resize, a size given back, a resize under the About box) draws the line

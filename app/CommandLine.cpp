@@ -103,6 +103,7 @@ void Help(CommandLine& line, const std::string&) {
         std::snprintf(row, sizeof row, "  %-22s %s\n", names.c_str(), o.Help);
         line.Output += row;
     }
+    line.Output += "\nIn the window, Up and Down at a prompt bring back the lines typed there before.\n";
     Finish(line, 0);
 }
 

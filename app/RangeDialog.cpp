@@ -21,13 +21,16 @@ const Extended DefaultScaleExponent = 4.3L;
 const Extended DefaultScaleBase = 10.0L;
 const Extended Headroom = 1.25L;
 
+// The ranges read in this run, for Up and Down at the range prompt.
+LineHistory RangeLines;
+
 void EnterRange() {
     WriteLine("");
     WriteLine("Enter beginning and ending wavelength (microns) for plot range.");
     WriteLine("  Use blank line for a default scale.");
     for (;;) {
         String255 line;
-        ReadLine(line);
+        ReadLine(line, &RangeLines);
         if (TakeRange(line)) return;
     }
 }

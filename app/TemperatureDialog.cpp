@@ -31,6 +31,9 @@ const char* const Refusal = "Temperatures must be >= 1E-6\xF8";
 // A number beyond single precision would be stored as infinity, which no report or plot can show.
 const char* const RefusalAbove = "Temperatures must be <= 3.4E38\xF8";
 
+// The temperature lists read in this run, for Up and Down at the temperature prompt.
+LineHistory TemperatureLines;
+
 }  // namespace
 
 void CycleStart() {
@@ -134,7 +137,7 @@ bool EnterTemperatures() {
     WriteLine("  by C or F for Celsius or Fahrenheit.");
     WriteLine("Enter list of temperatures to be shown, (up to 10), or blank line to quit.");
     String255 line;
-    ReadLine(line);
+    ReadLine(line, &TemperatureLines);
     InputLine = TrimSpaces(line);
     if (InputLine.Empty() || InputLine[0] == 'Q' || InputLine[0] == 'q') Shutdown();
     WriteLine("");

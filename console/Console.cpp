@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/LineInput.h"
 #include "shared/Shared.h"
 
 String255 ScreenLines[ScreenRows];
@@ -72,8 +73,11 @@ void ConsoleRepaint() {
         if (!row.Empty()) GpiCharStringAt(ClientPS, &TextPos, static_cast<LONG>(row.Length()), row.Chars());
         TextPos.y -= CellHeight;
     }
+    // The line being typed is drawn again over its row (which may hold a written line, on row 24) and the
+    // cursor goes back to it under the new client height: what the screen shows is the line Enter delivers.
     if (CursorShown) {
         TextPos.y = RowBaseline(CursorRow);
+        EchoLine();
         WinShowCursor(ClientWindow, TRUE);
     }
 }

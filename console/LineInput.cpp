@@ -1,5 +1,6 @@
 #include "console/LineInput.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/Console.h"
@@ -20,7 +21,18 @@ constexpr std::int16_t MaxLine = 255;
 bool PressedHere[256];
 constexpr LONG InsertCursorHeight = 4;
 
+// The prompt's earlier lines during this input, which of them is on the row (Size(): none, the line being
+// typed), and that line as it stood when Up first took it off the row.
+LineHistory* Recall = nullptr;
+std::size_t Recalled = 0;
+std::string Draft;
+
 LONG Pitch() { return ConsoleMetrics.lAveCharWidth; }
+
+// The cursor stands 2 pels below the input row's baseline, at the cursor's column.
+LONG CursorX() { return (CursorCol - 1) * Pitch(); }
+LONG CursorY() { return TextPos.y - 2; }
+void PlaceCursor() { WinCreateCursor(ClientWindow, CursorX(), CursorY(), 0, 0, CURSOR_SETPOS, nullptr); }
 
 // Draws text in the input row from the given 1-based column, overpainting its cells.
 void DrawAt(int column, const std::string& text) {
@@ -92,6 +104,27 @@ void Backspace(std::string& line) {
     DrawAt(CursorCol, line.substr(EditPos) + " ");
 }
 
+// Puts another line on the input row in place of the one there, the cursor after it: it is drawn from
+// column 1, with blanks over what is left of the longer line it replaces.
+void ShowLine(std::string& line, const std::string& other) {
+    const std::size_t cells = std::max(line.size(), other.size());
+    line = other;
+    EditLength = EditPos = static_cast<std::int16_t>(line.size());
+    CursorCol = static_cast<std::int16_t>(EditPos + 1);
+    DrawAt(1, line + std::string(cells - line.size(), ' '));
+}
+
+// Up (step -1) brings back the line read before the one shown, Down (+1) the one after it, and past the
+// newest the line being typed; at either end nothing happens.
+void RecallLine(std::string& line, int step) {
+    if (!Recall) return;
+    const std::size_t size = Recall->Size();
+    if (step < 0 ? Recalled == 0 : Recalled >= size) return;
+    if (Recalled == size) Draft = line;
+    Recalled = step < 0 ? Recalled - 1 : Recalled + 1;
+    ShowLine(line, Recalled == size ? Draft : Recall->At(Recalled).Str());
+}
+
 // Acts on a released virtual key; reports whether it was the Insert key.
 bool VirtualKey(std::string& line, unsigned key) {
     switch (key) {
@@ -127,6 +160,12 @@ bool VirtualKey(std::string& line, unsigned key) {
                 }
             }
             break;
+        case VK_UP:
+            RecallLine(line, -1);
+            break;
+        case VK_DOWN:
+            RecallLine(line, +1);
+            break;
         case VK_INSERT:
             InsertMode = !InsertMode;
             return true;
@@ -145,11 +184,14 @@ bool VirtualKey(std::string& line, unsigned key) {
 
 }  // namespace
 
-void ReadLine(String255& text) {
+void ReadLine(String255& text, LineHistory* recall) {
     TextPos = POINTL{0, ClientHeight - CellHeight * (CursorRow + 1)};
     EditText = "";
     EditPos = 0;
     EditLength = 0;
+    Recall = recall;
+    Recalled = recall ? recall->Size() : 0;
+    Draft.clear();
     for (bool& p : PressedHere) p = false;
     LineDone = false;
     InputActive = true;
@@ -164,6 +206,8 @@ void ReadLine(String255& text) {
     CursorShown = false;
     InputActive = false;
     text = EditText;
+    if (Recall) Recall->Keep(text);
+    Recall = nullptr;
     CursorCol = 1;
     ++CursorRow;
     if (CursorRow > 24) CursorRow -= 24;
@@ -190,15 +234,19 @@ void ConsoleKey(MPARAM mp1, MPARAM mp2) {
     } else if (IsPasteKey(flags, mp2)) {
         Paste(line);
     }
-    LONG x = (CursorCol - 1) * Pitch(), y = TextPos.y - 2;
     if (insertKey)
-        WinCreateCursor(ClientWindow, x, y, Pitch(), InsertMode ? InsertCursorHeight : 0, CURSOR_FLASH,
-                        nullptr);
+        WinCreateCursor(ClientWindow, CursorX(), CursorY(), Pitch(), InsertMode ? InsertCursorHeight : 0,
+                        CURSOR_FLASH, nullptr);
     else
-        WinCreateCursor(ClientWindow, x, y, 0, 0, CURSOR_SETPOS, nullptr);
+        PlaceCursor();
     WinShowCursor(ClientWindow, TRUE);
     EditText = line;
     EditText.SetLength(static_cast<std::size_t>(EditLength));
+}
+
+void EchoLine() {
+    DrawAt(1, EditText.Str());
+    PlaceCursor();
 }
 
 String255 TrimSpaces(String255 text) {

@@ -35,11 +35,17 @@ char* argv[] = {arg0, arg1, nullptr, nullptr};
 
 QString FromCp437(const std::string& text) { return QString::fromStdString(Cp437ToUtf8(text)); }
 
-// The shell's client size: 80 × 25 cells of the console font the screen width gives.
+// The shell's client size: 80 × 25 cells of the console font the screen width gives, and below the last
+// row that font's descent, where its cells, their descenders and the cursor under the baseline reach.
 QSize ShellClientSize(int screenWidth) {
-    if (screenWidth == 640) return {640, 300};
-    if (screenWidth == 800) return {640, 400};
-    return {720, 500};
+    const LONG cellHeight = screenWidth == 640 ? 12 : screenWidth == 800 ? 16 : 20;
+    const LONG cellWidth = screenWidth == 640 || screenWidth == 800 ? 8 : 9;
+    FATTRS console{};
+    std::strcpy(console.szFacename, "System Monospaced");
+    console.lMaxBaselineExt = cellHeight;
+    console.lAveCharWidth = cellWidth;
+    return {static_cast<int>(80 * cellWidth),
+            static_cast<int>(25 * cellHeight + cairo::FixedPitchDescent(console))};
 }
 
 bool ReleasesFontconfig(const QString& platform) {

@@ -45,6 +45,8 @@ TEST(CommandLine, HelpListsUsageAndEachOptionOnOneLine) {
             while ((at = line.Output.find(option, at)) != std::string::npos) ++rows, ++at;
             EXPECT_EQ(rows, 1) << option << " in\n" << line.Output;
         }
+        // The keys that bring back earlier lines, which no option shows.
+        EXPECT_NE(line.Output.find("Up and Down"), std::string::npos) << line.Output;
     }
 }
 

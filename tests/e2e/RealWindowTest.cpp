@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Image.h"
+#include "tests/support/ConsoleFont.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
 
@@ -36,6 +37,7 @@ using support::Env;
 using support::milliseconds;
 using support::Result;
 using support::Run;
+using support::ShellClientHeight;
 using support::Slurp;
 using support::WaitFor;
 namespace fs = std::filesystem;
@@ -594,7 +596,8 @@ TEST(RealWindow, KeysThatEndTheProgramAtThePrompt) {
     }
 }
 
-// The first window's client area is 80 cells by 25 rows of the cell chosen from the screen width.
+// The first window's client area is 80 cells by 25 rows of the cell chosen from the screen width, and the
+// console font's descent below the last row.
 struct ScreenCase {
     int width, height;  // the screen
     int clientWidth, clientHeight;
@@ -641,8 +644,9 @@ TEST_P(RealWindowScreen, ClientAreaIsTwentyFiveRowsOfEightyCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RealWindowScreen,
-                         ::testing::Values(ScreenCase{640, 480, 640, 300}, ScreenCase{800, 600, 640, 400},
-                                           ScreenCase{1024, 768, 720, 500}),
+                         ::testing::Values(ScreenCase{640, 480, 640, ShellClientHeight(12)},
+                                           ScreenCase{800, 600, 640, ShellClientHeight(16)},
+                                           ScreenCase{1024, 768, 720, ShellClientHeight(20)}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
@@ -693,7 +697,7 @@ TEST_P(RealWindowPlacement, WholeFrameIsCentredOnTheScreen) {
     ASSERT_TRUE(client.has_value());
     const int logicalWidth = static_cast<int>(std::lround(c.width / scale));
     const int cellHeight = logicalWidth == 640 ? 12 : logicalWidth == 800 ? 16 : 20;
-    EXPECT_NEAR(client->h, Rows * cellHeight * scale, 1.0);
+    EXPECT_NEAR(client->h, ShellClientHeight(cellHeight) * scale, 1.0);
     ExpectClosesWithZero(program, x);
 }
 
@@ -776,7 +780,7 @@ TEST(OffscreenScreen, CellFollowsTheScreenWidth) {
         EXPECT_EQ(states[0].at("CellWidth"), std::to_string(c.cellWidth));
         if (Columns * c.cellWidth <= c.width) {
             EXPECT_EQ(states[0].at("ClientWidth"), std::to_string(Columns * c.cellWidth));
-            EXPECT_EQ(states[0].at("ClientHeight"), std::to_string(Rows * c.cellHeight));
+            EXPECT_EQ(states[0].at("ClientHeight"), std::to_string(ShellClientHeight(c.cellHeight)));
         }
     }
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -65,15 +65,13 @@ TEST(Console, ResizeRedrawsEveryRowAnchoredToTheNewTop) {
 struct CellCase {
     int screenWidth;
     int cellHeight, cellWidth;
-    int clientWidth, clientHeight;
+    int clientWidth;
 };
 
+// The first client area holds 80 × 25 cells and, below the last row, the font's descent.
 TEST(Console, FontCellsFollowTheScreenWidth) {
-    const CellCase cases[] = {{640, 12, 8, 640, 300},
-                              {800, 16, 8, 640, 400},
-                              {1024, 20, 9, 720, 500},
-                              {801, 20, 9, 720, 500},
-                              {639, 20, 9, 639, 480}};
+    const CellCase cases[] = {
+        {640, 12, 8, 640}, {800, 16, 8, 640}, {1024, 20, 9, 720}, {801, 20, 9, 720}, {639, 20, 9, 639}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screenWidth);
         std::string config = scenario::TempPath("screen.json");
@@ -89,9 +87,64 @@ TEST(Console, FontCellsFollowTheScreenWidth) {
         EXPECT_EQ(r.Value("AveCharWidth"), std::to_string(c.cellWidth));
         if (c.screenWidth != 639) {
             EXPECT_EQ(r.Value("ClientWidth"), std::to_string(c.clientWidth));
-            EXPECT_EQ(r.Value("ClientHeight"), std::to_string(c.clientHeight));
+            EXPECT_EQ(r.Value("ClientHeight"), std::to_string(scenario::ShellClientHeight(c.cellHeight)));
         }
         std::remove(config.c_str());
+    }
+}
+
+struct ShellCase {
+    int width, height;  // the screen, in device pixels
+    int scale;          // QT_SCALE_FACTOR
+};
+
+// At the size the window opens with, the bottom row shows whole: the cursor under its baseline lies inside
+// the client area, in either shape, and the cells typed there (descenders included) are pel for pel those of
+// the same text typed on row 3.
+TEST(Console, TheBottomRowShowsWholeAtTheFirstSize) {
+    const ShellCase cases[] = {
+        {640, 480, 1}, {800, 600, 1}, {1024, 768, 1}, {2048, 1536, 2}, {1920, 1080, 2}};
+    const std::string typed = "gjpqy";
+    std::string refusals;  // after one temperature, the 13th refused range is read on row 24
+    for (int i = 0; i < 13; ++i) refusals += "type 5 2\nkey Enter\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.scale));
+        const std::string config = scenario::TempPath("shell.json"), bottom = scenario::TempPath("row24.png"),
+                          third = scenario::TempPath("row3.png");
+        std::ofstream(config) << "{\"screens\":[{\"name\":\"S\",\"x\":0,\"y\":0,\"width\":" << c.width
+                              << ",\"height\":" << c.height << "}]}";
+        const support::Env env = {{"QT_QPA_PLATFORM", "offscreen:configfile=" + config},
+                                  {"QT_SCALE_FACTOR", std::to_string(c.scale)}};
+        auto r = scenario::Run("type 5000\nkey Enter\n" + refusals + "type " + typed + "\nstate\ngrab " +
+                                   bottom + "\nkey Insert\nstate\n",
+                               env);
+        auto q = scenario::Run("type " + typed + "\ngrab " + third + "\n", env);
+        EXPECT_EQ(r.Value("CursorRow"), "24");
+        const int height = std::stoi(r.Value("ClientHeight")), cell = std::stoi(r.Value("CellHeight"));
+        const int pitch = std::stoi(r.Value("AveCharWidth"));
+        const auto cursors = r.Starting("Cursor: ");
+        ASSERT_EQ(cursors.size(), 2u) << r.err;
+        for (const std::string& cursor : cursors) {
+            int x = 0, y = 0, w = 0, h = 0;
+            ASSERT_EQ(std::sscanf(cursor.c_str(), "Cursor: %d %d %d %d", &x, &y, &w, &h), 4);
+            EXPECT_GE(y, 0) << cursor;
+            EXPECT_LE(y + h, height) << cursor;
+        }
+        const auto a = scenario::ReadPng(bottom), b = scenario::ReadPng(third);
+        ASSERT_EQ(a.height, c.scale * height);
+        const int descent = scenario::ConsoleDescent(cell), k = c.scale;
+        const int top24 = k * (cell * 24 + descent), top3 = k * (cell * 3 + descent);
+        ASSERT_LE(top24 + k * cell, a.height) << "row 24 is cut at the client's lower edge";
+        int differ = 0, inkBelowBaseline = 0;
+        for (int y = 0; y < k * cell; ++y)
+            for (int x = 0; x < k * pitch * static_cast<int>(typed.size()); ++x) {
+                differ += a.Grey(x, top24 + y) != b.Grey(x, top3 + y);
+                if (y >= k * (cell - descent)) inkBelowBaseline += a.Dark(x, top24 + y);
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(inkBelowBaseline, 0) << "no descender shows";
+        for (const auto& f : {config, bottom, third}) std::remove(f.c_str());
     }
 }
 
@@ -104,9 +157,8 @@ TEST(Console, EachCharacterInksOnlyItsOwnCellBlackOnWhite) {
                                 "  by C or F for Celsius or Fahrenheit.",
                                 "Enter list of temperatures to be shown, (up to 10), or blank line to quit."};
     const int w = 8, h = 16;
-    // A cell reaches from the descent below its baseline up to the cell height: DejaVu Sans Mono's
-    // descent is 483 of its 2384 units of ascent plus descent.
-    const int descent = static_cast<int>(std::lround(h * 483.0 / 2384));
+    // A cell reaches from the descent below its baseline up to the cell height.
+    const int descent = scenario::ConsoleDescent(h);
     auto nonWhite = [&](int x, int y) {
         const unsigned char* p = img.At(x, y);
         return p[0] < 250 || p[1] < 250 || p[2] < 250;

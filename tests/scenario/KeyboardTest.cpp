@@ -134,22 +134,20 @@ const Key& Named(const char* name) {
 
 enum class Phase { Temperatures, Range, Pause, Display };
 
-// Where the dialogue stands, from the screen: the last prompt written, or the plot display.
+// Where the dialogue stands, from the screen, which each cycle starts afresh: a pause ends the cycle's input,
+// so its prompt anywhere on the screen means the pause (lines written after a wrap to row 1 lie above older
+// ones); else a range prompt means the range; else the temperature prompt is all there is.
 Phase PhaseOf(scenario::Session& s, const std::vector<std::string>& state) {
     if (scenario::ValueOf(state, "TextMode") == "false") return Phase::Display;
-    auto rows = s.Ask("screen");
-    Phase phase = Phase::Temperatures;
-    for (const auto& row : rows) {
+    bool range = false, pause = false;
+    for (const auto& row : s.Ask("screen")) {
         std::string text = row.substr(std::min<std::size_t>(row.size(), 8));
-        if (text == "Enter list of temperatures to be shown, (up to 10), or blank line to quit.")
-            phase = Phase::Temperatures;
-        if (text == "  Use blank line for a default scale." || text == "  must be greater than beginning.")
-            phase = Phase::Range;
-        if (text == "Press Enter to continue..." ||
-            text == "There is nothing to plot. Press Enter to continue...")
-            phase = Phase::Pause;
+        range |=
+            text == "  Use blank line for a default scale." || text == "  must be greater than beginning.";
+        pause |= text == "Press Enter to continue..." ||
+                 text == "There is nothing to plot. Press Enter to continue...";
     }
-    return phase;
+    return pause ? Phase::Pause : range ? Phase::Range : Phase::Temperatures;
 }
 
 }  // namespace storm
@@ -165,11 +163,11 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
     auto state = s.Ask("state");
     ASSERT_EQ(scenario::ValueOf(state, "InputActive"), "true");
     auto number = [&](const char* name) { return std::stol(scenario::ValueOf(state, name)); };
-    editor.Begin({}, number("CellWidth"));
+    std::map<Phase, std::vector<std::string>> earlier;  // the lines each prompt read
+    editor.Begin({}, number("CellWidth"), &earlier[Phase::Temperatures]);
     Phase phase = Phase::Temperatures;
     std::map<Phase, int> visits{{Phase::Temperatures, 1}};
     int commandsInLine = 0, bigResizes = 0;
-    bool resized = false;  // since the last event: the cursor stays until an event places it
     std::vector<Command> forced;
     std::set<std::string> held;
 
@@ -183,10 +181,17 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
                 (pick(2) ? w : h) = bigResizes++ == 0 ? 16384 : 1 + pick(16384);
             }
             s.Send("resize " + std::to_string(w) + " " + std::to_string(h));
-            resized = true;
             state = s.Ask("state");
             ASSERT_EQ(number("ClientWidth"), w);
             ASSERT_EQ(number("ClientHeight"), h);
+            if (phase != Phase::Display) {
+                // The repaint brings the cursor back to its column on the input row under the new height.
+                std::istringstream cursor(scenario::ValueOf(state, "Cursor"));
+                long x = -1, y = -1;
+                cursor >> x >> y;
+                EXPECT_EQ(x, static_cast<long>(editor.pos) * number("AveCharWidth")) << "after a resize";
+                EXPECT_EQ(y, h - number("CellHeight") * (number("CursorRow") + 1) - 2) << "after a resize";
+            }
             continue;
         }
         if (forced.empty() && phase != Phase::Display && ++commandsInLine > 30) {
@@ -244,7 +249,6 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
             }
         s.Send(c.text);
         Hold(held, c.text);
-        if (!c.events.empty()) resized = false;
         auto edit = s.Ask("edit");
         state = s.Ask("state");
         ASSERT_FALSE(s.Ended()) << "after " << c.text;
@@ -260,9 +264,8 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
             long x = -1, y = -1, w = -1, h = -1;
             cursor >> x >> y >> w >> h;
             EXPECT_EQ(x, static_cast<long>(editor.pos) * number("AveCharWidth"));
-            if (!resized) {
-                EXPECT_EQ(y, number("ClientHeight") - number("CellHeight") * (number("CursorRow") + 1) - 2);
-            }
+            // On the input row, after a resize too: the repaint puts the cursor back there.
+            EXPECT_EQ(y, number("ClientHeight") - number("CellHeight") * (number("CursorRow") + 1) - 2);
             EXPECT_EQ(w, editor.cursorWidth ? editor.cursorWidth : 2);
             EXPECT_EQ(h, editor.cursorHeight ? editor.cursorHeight : 2);
             continue;
@@ -271,7 +274,8 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
             ASSERT_EQ(scenario::ValueOf(state, "TextMode"), "false") << "a release ended the plot display";
             continue;
         }
-        // The line (or the display) ended: the program is at its next step.
+        // The line (or the display) ended: the program is at its next step. The prompts keep their lines.
+        if (phase == Phase::Temperatures || phase == Phase::Range) model::Keep(earlier[phase], editor.line);
         phase = PhaseOf(s, state);
         ++visits[phase];
         commandsInLine = 0;
@@ -279,7 +283,7 @@ TEST(Keyboard, StormWalksTheDialogueAgainstTheEditorModel) {
             ASSERT_EQ(scenario::ValueOf(state, "InputActive"), "true");
             ASSERT_EQ(scenario::ValueOf(edit, "edit"), "");
             ASSERT_EQ(scenario::ValueOf(edit, "cursor"), "1");
-            editor.Begin({}, number("CellWidth"));
+            editor.Begin({}, number("CellWidth"), phase == Phase::Pause ? nullptr : &earlier[phase]);
         }
     }
 

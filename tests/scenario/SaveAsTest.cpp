@@ -63,10 +63,10 @@ TEST(SaveAs, TheItemFollowsLargePrintAndIsEnabledWithThePrintItems) {
 
 TEST(SaveAs, EachTypeIsThePlotAsShown) {
     ScratchDir dir("saveas");
-    auto r =
-        Drive(dir, ToPlot + "grab " + dir.Path("screen.png") + "\nmenu 13\nstate\nkey q\nstate\nanswer " +
-                       dir.Path("plot.png") + "\nstate\nmenu 13\nanswer " + dir.Path("plot.pdf") +
-                       "\nmenu 13\nanswer " + dir.Path("plot.svg") + "\nstate\n");
+    auto r = Drive(dir, "resize 640 400\n" + ToPlot + "grab " + dir.Path("screen.png") +
+                            "\nmenu 13\nstate\nkey q\nstate\nanswer " + dir.Path("plot.png") +
+                            "\nstate\nmenu 13\nanswer " + dir.Path("plot.pdf") + "\nmenu 13\nanswer " +
+                            dir.Path("plot.svg") + "\nstate\n");
     auto chooser = r.Starting("FileChooser: ");
     ASSERT_EQ(chooser.size(), 4u);
     // A key typed while the chooser is open reaches neither the chooser nor the program.

@@ -53,8 +53,9 @@ TEST(SystemMenu, CommandsActOnTheFrameAndFollowItsState) {
     ASSERT_EQ(widths.size(), n);
     ASSERT_EQ(heights.size(), n);
     const auto number = [](const std::string& line) { return std::stoi(line.substr(line.find(": ") + 2)); };
-    // The shell gives a new window 80 × 25 cells.
-    const int shellWidth = 80 * number(cellWidths[0]), shellHeight = 25 * number(cellHeights[0]);
+    // The shell gives a new window 80 × 25 cells and, below the last row, the console font's descent.
+    const int shellWidth = 80 * number(cellWidths[0]),
+              shellHeight = scenario::ShellClientHeight(number(cellHeights[0]));
     for (std::size_t i = 0; i < n; ++i) {
         SCOPED_TRACE("step " + std::to_string(i) + ", item " + std::to_string(steps[i].chosen));
         EXPECT_EQ(restore[i], "item 32770 text " + std::string(steps[i].restore) + " ~Restore");

@@ -2,10 +2,12 @@
 // A small model of the line editor, written from its action table: what each WM_CHAR does to the line, the
 // cursor, the insert mode and the cells of the input row. Tests and fuzzers run it beside the program.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "pm/win.h"
 
@@ -23,8 +25,9 @@ class Editor {
     Cells row;
     LONG cursorWidth = 0, cursorHeight = 0;  // 0: the nominal thickness
 
-    // A new line: empty, the thin cursor one cell wide; the row as it shows now.
-    void Begin(const Cells& shown, LONG cellWidth) {
+    // A new line: empty, the thin cursor one cell wide; the row as it shows now. earlier: the lines that Up
+    // and Down bring back at this prompt, oldest first (none: those keys do nothing).
+    void Begin(const Cells& shown, LONG cellWidth, const std::vector<std::string>* earlier = nullptr) {
         line.clear();
         pos = 0;
         done = false;
@@ -32,6 +35,9 @@ class Editor {
         row = shown;
         cursorWidth = cellWidth;
         cursorHeight = 0;
+        earlier_ = earlier;
+        recalled_ = earlier ? earlier->size() : 0;
+        typed_.clear();
     }
 
     // One WM_CHAR: its two parameters as they are; pitch is the console's column width.
@@ -111,12 +117,47 @@ class Editor {
                     Draw(pos + 1, line.substr(pos) + " ");
                 }
                 break;
+            case VK_UP:
+                if (earlier_ && recalled_ > 0) {
+                    if (recalled_ == earlier_->size()) typed_ = line;
+                    Put((*earlier_)[--recalled_]);
+                }
+                break;
+            case VK_DOWN:
+                if (earlier_ && recalled_ < earlier_->size()) {
+                    ++recalled_;
+                    Put(recalled_ == earlier_->size() ? typed_ : (*earlier_)[recalled_]);
+                }
+                break;
             default:
                 break;
         }
     }
 
+    // A recalled line in place of the one on the row, the cursor after it; blanks over the rest of a longer
+    // one.
+    void Put(const std::string& other) {
+        const std::size_t cells = std::max(line.size(), other.size());
+        line = other;
+        pos = line.size();
+        Draw(1, line + std::string(cells - line.size(), ' '));
+    }
+
     std::array<bool, 256> down_{};
+    const std::vector<std::string>* earlier_ = nullptr;
+    std::size_t recalled_ = 0;  // earlier_->size(): the line being typed
+    std::string typed_;         // that line, while an earlier one is on the row
 };
+
+// What a prompt keeps of a line it read, for Up and Down later: the line without the blanks at its ends,
+// unless that leaves nothing or the line kept last; the oldest goes when 100 are kept.
+inline void Keep(std::vector<std::string>& lines, const std::string& line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return;
+    const std::string kept = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    if (!lines.empty() && lines.back() == kept) return;
+    if (lines.size() == 100) lines.erase(lines.begin());
+    lines.push_back(kept);
+}
 
 }  // namespace model

@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ConsoleFont.h"
 #include "tests/support/Files.h"
 #include "tests/support/Png.h"
 #include "tests/support/Process.h"
 
 namespace scenario {
 
+using support::ConsoleDescent;
 using support::Image;
 using support::ReadPng;
+using support::ShellClientHeight;
 using support::TempPath;
 
 struct Result {

@@ -26,6 +26,7 @@ void Version(CommandLine& line, const std::string&);
 void Export(CommandLine& line, const std::string& file);
 void Size(CommandLine& line, const std::string& size);
 void Large(CommandLine& line, const std::string&);
+void Totals(CommandLine& line, const std::string&);
 
 const Option Options[] = {
     {"help", 'h', nullptr, "show this help and exit", Help},
@@ -36,6 +37,12 @@ const Option Options[] = {
      Export},
     {"size", 0, "WxH", "with --export: the plot's size in pels, each 1 to 16384 (default 1920x1080)", Size},
     {"large", 0, nullptr, "with --export: the large-print layout on an A4 page", Large},
+    {"totals", 0, nullptr,
+     "print as CSV, for the temperature and range lines of standard input, each temperature's total "
+     "exitance (sigma' T^4, sigma' = c1 pi^4/(15 c2^4) = 5.670509e-8 W/m2/K4), peak b/T (b = 0.00289715 m "
+     "K), "
+     "shares of the visible band (0.38-0.70 um) and of the range, CIE 1931 x, y and sRGB; no window",
+     Totals},
 };
 
 void Refuse(CommandLine& line, const std::string& what);
@@ -70,6 +77,8 @@ void Size(CommandLine& line, const std::string& size) {
 
 void Large(CommandLine& line, const std::string&) { line.ExportLarge = true; }
 
+void Totals(CommandLine& line, const std::string&) { line.Totals = true; }
+
 void Finish(CommandLine& line, int code) {
     line.StartWindow = false;
     line.ExitCode = code;
@@ -84,7 +93,7 @@ void Help(CommandLine& line, const std::string&) {
         std::string names = o.Short ? std::string("-") + o.Short + ", --" : std::string("    --");
         names += o.Name;
         if (o.Value) names += std::string(" ") + o.Value;
-        char row[160];
+        char row[512];
         std::snprintf(row, sizeof row, "  %-22s %s\n", names.c_str(), o.Help);
         line.Output += row;
     }
@@ -159,6 +168,8 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             option->Take(line, value);
         }
     }
+    if (line.StartWindow && line.Totals && !line.ExportFile.empty())
+        Refuse(line, "options '--totals' and '--export' cannot go together");
     if (line.StartWindow && line.ExportFile.empty() && (line.SizeGiven || line.ExportLarge))
         Refuse(line,
                std::string("option '--") + (line.SizeGiven ? "size" : "large") + "' needs --export FILE");

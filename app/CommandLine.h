@@ -14,6 +14,8 @@ struct CommandLine {
     int ExportWidth = 1920, ExportHeight = 1080;
     bool ExportLarge = false;
     bool SizeGiven = false;
+    // --totals: the totals of the two lines of standard input as CSV on standard output, no window.
+    bool Totals = false;
 };
 
 CommandLine ReadCommandLine(int argc, const char* const* argv);

@@ -28,6 +28,7 @@ void Help(CommandLine& line, const std::string&);
 void Version(CommandLine& line, const std::string&);
 void Export(CommandLine& line, const std::string& file);
 void Size(CommandLine& line, const std::string& size);
+void Totals(CommandLine& line, const std::string&);
 
 const Option Options[] = {
     {"help", 'h', nullptr, "show this help and exit", Help},
@@ -51,6 +52,12 @@ const Option Options[] = {
      &CommandLine::ExportSmooth},
     {"fit", 0, nullptr, "with --export: the radiance axis fitted to the range (Fit Radiance to Range)",
      nullptr, &CommandLine::ExportFit},
+    {"totals", 0, nullptr,
+     "print as CSV, for the temperature and range lines of standard input, each temperature's total "
+     "exitance (sigma' T^4, sigma' = c1 pi^4/(15 c2^4) = 5.670509e-8 W/m2/K4), peak b/T (b = 0.00289715 m "
+     "K), "
+     "shares of the visible band (0.38-0.70 um) and of the range, CIE 1931 x, y and sRGB; no window",
+     Totals},
 };
 
 void Refuse(CommandLine& line, const std::string& what);
@@ -85,6 +92,8 @@ void Size(CommandLine& line, const std::string& size) {
     line.SizeGiven = true;
 }
 
+void Totals(CommandLine& line, const std::string&) { line.Totals = true; }
+
 void Finish(CommandLine& line, int code) {
     line.StartWindow = false;
     line.ExitCode = code;
@@ -99,7 +108,7 @@ void Help(CommandLine& line, const std::string&) {
         std::string names = o.Short ? std::string("-") + o.Short + ", --" : std::string("    --");
         names += o.Name;
         if (o.Value) names += std::string(" ") + o.Value;
-        char row[160];
+        char row[512];
         std::snprintf(row, sizeof row, "  %-22s %s\n", names.c_str(), o.Help);
         line.Output += row;
     }
@@ -163,6 +172,8 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
             line.*option->Given = true;
         }
     }
+    if (line.StartWindow && line.Totals && !line.ExportFile.empty())
+        Refuse(line, "options '--totals' and '--export' cannot go together");
     if (line.StartWindow && line.ExportFile.empty())
         for (const Option& o : Options)
             if (o.Given && line.*o.Given) {

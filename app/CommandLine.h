@@ -21,6 +21,8 @@ struct CommandLine {
     bool ExportLogWavelength = false;
     bool ExportSmooth = false;
     bool ExportFit = false;
+    // --totals: the totals of the two lines of standard input as CSV on standard output, no window.
+    bool Totals = false;
 };
 
 CommandLine ReadCommandLine(int argc, const char* const* argv);

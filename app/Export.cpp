@@ -9,6 +9,7 @@
 #include "app/Program.h"
 #include "app/RangeDialog.h"
 #include "app/TemperatureDialog.h"
+#include "app/TotalsTable.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
 #include "pm/run.h"
@@ -91,16 +92,9 @@ void EchoRows(int first, int last) {
     }
 }
 
-}  // namespace
-
-void ExportMain() {
-    AnchorBlock = WinInitialize(0);
-    InitFloatingPoint();
-    const char* type = PlotFileType(ExportFile);
-    const bool data = DataFileType(ExportFile) != nullptr;
-    if (!type && !data)
-        Refuse("the file's name must end in .pdf, .svg, .png or .csv: " + pm::ShownName(ExportFile));
-
+// The two lines of standard input through the dialogue up to a prepared plot, the report and the range's
+// refusal echoed on standard output when `echo`; a line that gives nothing to plot ends the run.
+void TakeInputLines(bool echo) {
     CycleStart();
     String255 line;
     if (!ReadInputLine(line)) line = "";
@@ -110,17 +104,29 @@ void ExportMain() {
     // The report and its refusals fit the screen's rows: at most ten of each.
     int first = CursorRow;
     bool plot = ReportTemperatures();
-    EchoRows(first, CursorRow);
+    if (echo) EchoRows(first, CursorRow);
     if (!plot) Refuse("there is nothing to plot: no temperature is left after the refusals");
     if (!PlotScales()) Refuse("the plot cannot be scaled: temperatures above 4.6E8 K cannot be plotted");
 
     if (!ReadInputLine(line)) line = "";
     first = CursorRow;
     bool range = TakeRange(line);
-    EchoRows(first, CursorRow);
+    if (echo) EchoRows(first, CursorRow);
     if (!range) Refuse("the plot range is refused");
     PreparePlot();
     std::fflush(stdout);
+}
+
+}  // namespace
+
+void ExportMain() {
+    AnchorBlock = WinInitialize(0);
+    InitFloatingPoint();
+    const char* type = PlotFileType(ExportFile);
+    const bool data = DataFileType(ExportFile) != nullptr;
+    if (!type && !data)
+        Refuse("the file's name must end in .pdf, .svg, .png or .csv: " + pm::ShownName(ExportFile));
+    TakeInputLines(true);
 
     bool written = false;
     if (data) {
@@ -142,11 +148,25 @@ void ExportMain() {
     DosExit(EXIT_PROCESS, 0);
 }
 
+void TotalsMain() {
+    AnchorBlock = WinInitialize(0);
+    InitFloatingPoint();
+    TakeInputLines(false);
+    const std::string csv = TotalsCsv();
+    if (std::fputs(csv.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
+        Refuse("cannot write the totals to standard output");
+    DosExit(EXIT_PROCESS, 0);
+}
+
 bool AnswerWithoutWindow(const CommandLine& line, int& code) {
     std::fputs(line.Output.c_str(), stdout);
     std::fputs(line.Error.c_str(), stderr);
     if (!line.StartWindow) {
         code = line.ExitCode;
+        return true;
+    }
+    if (line.Totals) {
+        code = pm::RunWithoutWindows(TotalsMain);
         return true;
     }
     if (line.ExportFile.empty()) return false;

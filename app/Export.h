@@ -13,6 +13,10 @@ extern bool ExportLarge;
 // no file) when there is nothing to plot, the range is refused or the file cannot be written.
 [[noreturn]] void ExportMain();
 
+// `veltra --totals`: the same two lines, then the totals' CSV (TotalsCsv) alone on standard output and 0;
+// 2, one line on standard error and nothing on standard output, where the export would refuse the lines.
+[[noreturn]] void TotalsMain();
+
 struct CommandLine;
 
 // Whatever of a run needs no window: the command line's answer (help, version, a mistake) and the

@@ -1,5 +1,5 @@
 // The export program: the launcher hands it the runs with --export, which draw into a file with
-// cairo and need no window system, so it links no Qt.
+// cairo and need no window system, so it links no Qt, and the runs with --totals.
 
 #include <cstdio>
 

@@ -44,5 +44,6 @@ int main(int argc, char** argv) {
         std::fputs(line.Error.c_str(), stderr);
         return line.ExitCode;
     }
-    return ExecBeside(line.ExportFile.empty() ? VELTRA_WINDOW_PROGRAM : VELTRA_EXPORT_PROGRAM, argv);
+    const bool windowless = !line.ExportFile.empty() || line.Totals;
+    return ExecBeside(windowless ? VELTRA_EXPORT_PROGRAM : VELTRA_WINDOW_PROGRAM, argv);
 }

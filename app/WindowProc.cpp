@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/SaveAs.h"
+#include "app/TotalsTable.h"
 #include "app/UserProfile.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
@@ -87,6 +88,11 @@ void ShowAbout(HWND client) {
     WinMessageBox(HWND_DESKTOP, client, AuthorshipNotice, ProgramTitle, 0, MB_OK | MB_INFORMATION);
 }
 
+void ShowTotals(HWND client) {
+    const std::string text = TotalsText();
+    WinMessageBox(HWND_DESKTOP, client, text.c_str(), "Veltra Totals", 0, MB_OK | MB_INFORMATION);
+}
+
 // While the plot is shown, the pointer's pel over the plot area gets a tip with the values there; anywhere
 // else, none. The console never shows one.
 void ShowReadout(HWND client, MPARAM mp1) {
@@ -138,6 +144,9 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                     break;
                 case IDM_SAVEDATA:
                     if (!TextMode) SaveDataAs(hwnd);
+                    break;
+                case IDM_TOTALS:
+                    if (!TextMode) ShowTotals(hwnd);
                     break;
                 default:
                     for (const PlotChoice& choice : PlotChoices)

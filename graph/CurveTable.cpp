@@ -1,37 +1,17 @@
 #include "graph/CurveTable.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "graph/Curves.h"
 #include "graph/PlotFrame.h"
-#include "numerics/DecimalDigits.h"
 #include "numerics/Extended.h"
+#include "numerics/NumberText.h"
 #include "shared/Shared.h"
 
 namespace {
 
-constexpr int TableDigits = 17;
 // W/m² per metre to W/m² per micron: the decimal exponent moves, so the digits stay the program's own.
 constexpr int PerMicronShift = -6;
-
-// x × 10^shift with TableDigits significant digits, C's scientific form; locale-free, as a table must be.
-void AddNumber(std::string& row, Extended x, int shift = 0) {
-    DecimalDigits digits = RealDigits(x);
-    if (digits.Kind != DecimalDigits::Class::Finite) return;
-    RoundDigits(digits, TableDigits);
-    if (digits.Count == 0) {
-        row += '0';
-        return;
-    }
-    if (digits.Negative) row += '-';
-    row += digits.At(0);
-    row += '.';
-    for (int i = 1; i < TableDigits; ++i) row += digits.At(i);
-    char exponent[16];
-    std::snprintf(exponent, sizeof exponent, "e%+03d", digits.Exponent + shift);
-    row += exponent;
-}
 
 // A temperature's exact decimal value: every single-precision value has a finite one.
 std::string ExactText(float T) {
@@ -59,10 +39,10 @@ std::string CurveTable() {
     double lambda[CurvePointCount];
     CurveWavelengths(RangeStart, SpanOf(RangeStart, RangeEnd), lambda);
     for (double l : lambda) {
-        AddNumber(table, l);
+        table += TableNumber(l);
         for (int c = 0; c < curves; ++c) {
             table += ',';
-            AddNumber(table, CurveValue(l, KelvinTemps[c]), PerMicronShift);
+            table += TableNumber(CurveValue(l, KelvinTemps[c]), PerMicronShift);
         }
         table += '\n';
     }

@@ -35,9 +35,7 @@ constexpr int MaxWavelengthTicks = 1000;
 constexpr std::int16_t FewestDecades = 3;
 constexpr std::int16_t MostDecades = 20;
 
-// The visible band, microns.
-const Extended VioletEdge = 0.38L;
-const Extended RedEdge = 0.7L;
+// The visible band's middle, microns.
 const Extended BandMiddle = 0.56L;
 
 // 1500 + an offset, wrapping like the 32-bit arithmetic it stands for (an out-of-range offset is -2^31).

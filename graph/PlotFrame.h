@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
+#include "numerics/Extended.h"
 #include "pm/pm.h"
+
+// The visible band the plot marks, microns.
+inline const Extended VioletEdge = 0.38L;
+inline const Extended RedEdge = 0.7L;
 
 // Values of one drawing pass, shared by the frame, the legend and the curves under DrawPlot.
 extern HPS PlotPS;     // the presentation space of the current DrawPlot call

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -202,4 +203,52 @@ String255 RightJustify(std::string_view text, std::int16_t width) {
     if (width <= 0) return String255();
     if (text.size() >= static_cast<std::size_t>(width)) return String255(text.substr(0, width));
     return PadLeft(text, width);
+}
+
+namespace {
+
+// The digits of x × 10^shift kept to `keep`, or nothing for a value that is not finite.
+bool ShiftedDigits(Extended x, int shift, int keep, DecimalDigits& digits) {
+    digits = RealDigits(x);
+    if (digits.Kind != DecimalDigits::Class::Finite) return false;
+    RoundDigits(digits, keep);
+    digits.Exponent += shift;
+    return true;
+}
+
+// d.ddd…, `shown` digits, then the exponent in `form`, after the sign.
+std::string Scientific(const DecimalDigits& digits, int shown, const char* form) {
+    std::string text = digits.Negative ? "-" : "";
+    text += digits.At(0);
+    text += '.';
+    for (int i = 1; i < shown; ++i) text += digits.At(i);
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, form, digits.Exponent);
+    return text + exponent;
+}
+
+}  // namespace
+
+std::string TableNumber(Extended x, int shift) {
+    constexpr int TableDigits = 17;
+    DecimalDigits digits;
+    if (!ShiftedDigits(x, shift, TableDigits, digits)) return {};
+    if (digits.Count == 0) return "0";
+    return Scientific(digits, TableDigits, "e%+03d");
+}
+
+std::string ReadableNumber(Extended x, int shift) {
+    constexpr int Shown = 6;
+    DecimalDigits digits;
+    if (!ShiftedDigits(x, shift, Shown, digits)) return {};
+    if (digits.Count == 0) return "0";
+    const int e = digits.Exponent;
+    if (e < -4 || e >= Shown) return Scientific(digits, Shown, "E%+03d");
+    std::string text = digits.Negative ? "-" : "";
+    if (e < 0) text += "0." + std::string(static_cast<std::size_t>(-e - 1), '0');
+    for (int i = 0; i < Shown; ++i) {
+        text += digits.At(i);
+        if (i == e && i + 1 < Shown) text += '.';
+    }
+    return text;
 }

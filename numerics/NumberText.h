@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "Extended.h"
@@ -49,3 +50,12 @@ template <std::size_t N>
 String255 RightJustify(const Text<N>& text, std::int16_t width) {
     return RightJustify(text.View(), width);
 }
+
+// A number of a data table: x × 10^shift with 17 significant digits in C's scientific form
+// ("1.2345678901234567e+07"; the shift moves the decimal exponent, so the digits stay x's own), exactly zero
+// as "0", and empty for a value that is not finite. Free of any locale.
+std::string TableNumber(Extended x, int shift = 0);
+
+// A number for reading: x × 10^shift with 6 significant digits, as plain decimals from 10⁻⁴ up to below
+// 10⁶ ("0.579430", "5000.00"), else in E notation ("3.54407E+07"); zero as "0"; never grouped.
+std::string ReadableNumber(Extended x, int shift = 0);

@@ -13,6 +13,8 @@ Extended SmallExpMinusOne(Extended r) {
     return r * t;
 }
 
+}  // namespace
+
 // e^q − 1 for q ≥ 0, within a few units of the 64-bit significand's last place, from + − × ÷ alone:
 // they round alike on every processor, where the x87's own e^x, which the plot uses, is followed only as
 // far as the plot's digits go. q = k ln 2 + r with ln 2 in two parts, the first so short that k times it
@@ -26,8 +28,6 @@ Extended ExpMinusOne(Extended q) {
     const Extended r = (q - k * Ln2High) - k * Ln2Low;
     return Extended(std::ldexp(1.0L, k)) * (1.0L + SmallExpMinusOne(r)) - 1.0L;
 }
-
-}  // namespace
 
 double PeakWavelength(double T) { return static_cast<double>(WienConstant / static_cast<Extended>(T)); }
 

@@ -25,3 +25,7 @@ double SpectralRadiance(double lambda, float T);
 // where e^q rounds to 1), and λ⁵ is kept in extended precision. 0 where e^q overflows; infinite or NaN only
 // for an infinite lambda.
 Extended TableRadiance(Extended lambda, float T);
+
+// e^q − 1 for q ≥ 0 in extended precision, within a few units of its last place, from + − × ÷ alone, so that
+// it has the same digits on every processor; infinity where e^q is beyond the extended range.
+Extended ExpMinusOne(Extended q);

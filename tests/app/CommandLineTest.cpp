@@ -175,4 +175,30 @@ TEST(CommandLine, EachViewFlagChoosesItsViewForTheExport) {
     for (const auto& f : flags) EXPECT_TRUE(all.*f.choice) << f.flag;
 }
 
+TEST(CommandLine, TotalsNeedNoFileAndTheHelpSaysTheirConstants) {
+    const CommandLine line = Read({"--totals"});
+    EXPECT_TRUE(line.StartWindow);
+    EXPECT_TRUE(line.Totals);
+    EXPECT_EQ(line.Error, "");
+    EXPECT_FALSE(Read({}).Totals);
+    // The help's one row for it names σ′ from c1 and c2 and Wien's b as the report has it.
+    const std::string help = Read({"--help"}).Output;
+    const std::size_t row = help.find("    --totals ");
+    ASSERT_NE(row, std::string::npos) << help;
+    const std::string text = help.substr(row, help.find('\n', row) - row);
+    for (const char* constant : {"c1 pi^4/(15 c2^4)", "5.670509e-8", "0.00289715", "0.38-0.70"})
+        EXPECT_NE(text.find(constant), std::string::npos) << constant << " in " << text;
+    for (const std::vector<std::string>& wrong :
+         std::vector<std::vector<std::string>>{{"--totals", "--export", "p.pdf"},
+                                               {"--export=p.csv", "--totals"},
+                                               {"--totals=1"},
+                                               {"--totals", "x"}}) {
+        SCOPED_TRACE(wrong.back());
+        const CommandLine mistake = Read(wrong);
+        EXPECT_FALSE(mistake.StartWindow);
+        EXPECT_EQ(mistake.ExitCode, 2);
+        EXPECT_EQ(CountLines(mistake.Error), 1) << mistake.Error;
+    }
+}
+
 }  // namespace

@@ -229,6 +229,51 @@ TEST(SciText, Forms) {
     CheckFormats(std::begin(cases), std::end(cases));
 }
 
+// The forms of tables and boxes, which are no program texts.
+struct StringCase {
+    const char* call;
+    std::string text;
+    const char* expected;
+};
+
+void CheckStrings(const StringCase* begin, const StringCase* end) {
+    for (const StringCase* c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->call);
+        EXPECT_EQ(c->text, c->expected);
+    }
+}
+
+TEST(TableNumber, SeventeenDigitsWithTheExponentShifted) {
+    const StringCase cases[] = {
+        {"1/3", TableNumber(1.0L / 3), "3.3333333333333333e-01"},
+        {"5000", TableNumber(5000), "5.0000000000000000e+03"},
+        {"2/3 rounds up", TableNumber(-2.0L / 3), "-6.6666666666666667e-01"},
+        {"metres to microns", TableNumber(5.7943e-7L, 6), "5.7943000000000000e-01"},
+        {"9.99999999999999999 carries", TableNumber(9.99999999999999999L), "1.0000000000000000e+01"},
+        {"zero", TableNumber(0, 6), "0"},
+        {"NaN", TableNumber(NaN), ""},
+        {"infinity", TableNumber(Inf), ""},
+    };
+    CheckStrings(std::begin(cases), std::end(cases));
+}
+
+TEST(ReadableNumber, SixDigitsPlainFromATenThousandthToAMillion) {
+    const StringCase cases[] = {
+        {"5000", ReadableNumber(5000), "5000.00"},
+        {"0.57943", ReadableNumber(0.57943L), "0.579430"},
+        {"below a tenth", ReadableNumber(0.000123456789L), "0.000123457"},
+        {"below a ten-thousandth", ReadableNumber(0.0000123456789L), "1.23457E-05"},
+        {"six integer digits", ReadableNumber(999999.4L), "999999"},
+        {"rounds up to a million", ReadableNumber(999999.5L), "1.00000E+06"},
+        {"a fraction in %", ReadableNumber(0.38882341323L, 2), "38.8823"},
+        {"W/m2 per metre in per micron", ReadableNumber(4.021037e13L, -6), "4.02104E+07"},
+        {"negative", ReadableNumber(-273.15L), "-273.150"},
+        {"zero", ReadableNumber(0), "0"},
+        {"infinity", ReadableNumber(Inf), ""},
+    };
+    CheckStrings(std::begin(cases), std::end(cases));
+}
+
 TEST(TrimmedSciText, Forms) {
     const FormatCase cases[] = {
         {"5000, 10", TrimmedSciText(5000, 10), "    5.0E+3"},

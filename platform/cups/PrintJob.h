@@ -8,6 +8,7 @@
 #include "cairo/RecordedPage.h"
 #include "core/Device.h"
 #include "core/FileReplacement.h"
+#include "cups/CupsLibrary.h"
 
 namespace platform::cups {
 
@@ -39,7 +40,24 @@ class PrintJob {
     bool Submit(IppSession& session);
 
   private:
+    struct Document;
+
     PrintJob(const QueueInfo& queue, const std::string& title) : queue_(queue), title_(title) {}
+
+    // The steps of Submit; each false one has noted its cause, but for Send, whose caller notes it.
+    bool OpenDocument(Document& document) const;
+    // The path on the server that the queue's URI names.
+    std::string Resource(const CupsLibrary& cups) const;
+    // The Print-Job request, its attributes without the document.
+    ipp_t* Request(const CupsLibrary& cups) const;
+    // The request and the whole document after it; false when they did not all go out in time.
+    bool Send(IppSession& session, http_t* http, const Document& document, const std::string& resource) const;
+    // Reads the spooler's answer to a whole document; true when it took the job.
+    bool TakeAnswer(IppSession& session, http_t* http, const std::string& resource) const;
+    // No answer could be had: notes why.
+    void NoAnswer(IppSession& session, http_t* http) const;
+    // What the spooler answered: true when it made a job of the document.
+    bool Judge(const CupsLibrary& cups, ipp_t* response) const;
 
     PrivateFile file_;  // the document, the process's own until the spooler has it
     std::unique_ptr<cairo::RecordedPage> page_;

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -130,19 +131,17 @@ http_t* IppSession::Http() {
     if (failed_) return nullptr;
     if (http_) return http_;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-    if (left <= 0) return Fail(PMERR_SPL_SPOOLER_NO_ANSWER), nullptr;
+    if (left <= 0) return Fail(Cause::NoAnswer), nullptr;
     // The name looked up within the deadline, the connection is made to the addresses found.
     const char* server = cups_.cupsServer();
     AddressLookup found = LookUpAddresses(cups_, server, cups_.ippPort(), deadline_);
-    if (!found.addresses)
-        return Fail(found.late || Late() ? PMERR_SPL_SPOOLER_NO_ANSWER : PMERR_SPL_SPOOLER_NOT_RUNNING),
-               nullptr;
+    if (!found.addresses) return Fail(found.late || Late() ? Cause::NoAnswer : Cause::NotRunning), nullptr;
     left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
     if (left > 0)
         http_ = cups_.httpConnect2(server, cups_.ippPort(), found.addresses, AF_UNSPEC,
                                    cups_.cupsEncryption(), 1, static_cast<int>(left), nullptr);
     cups_.httpAddrFreeList(found.addresses);
-    if (!http_) return Fail(Late() ? PMERR_SPL_SPOOLER_NO_ANSWER : PMERR_SPL_SPOOLER_NOT_RUNNING), nullptr;
+    if (!http_) return Fail(Late() ? Cause::NoAnswer : Cause::NotRunning), nullptr;
     cups_.httpSetTimeout(http_, PollSeconds, &IppSession::KeepWaiting, this);
     cutoff_ = std::make_unique<Cutoff>(deadline_);
     Watch();
@@ -164,7 +163,7 @@ ipp_t* IppSession::Ask(ipp_t* request, const char* resource) {
     ipp_t* response = cups_.cupsDoRequest(http, request, resource);
     if (!response || timedOut_) {
         cups_.ippDelete(response);
-        Lost();
+        Unanswered();
         return nullptr;
     }
     return response;
@@ -172,13 +171,25 @@ ipp_t* IppSession::Ask(ipp_t* request, const char* resource) {
 
 void IppSession::Lost() {
     if (timedOut_ || Late())
-        Fail(PMERR_SPL_SPOOLER_NO_ANSWER);
+        Fail(Cause::NoAnswer);
     else if (AsksForPassword())
-        Fail(PMERR_SPL_NOT_AUTHORIZED);
+        Fail(Cause::Password);
     else if (cups_.cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-        Fail(PMERR_SPL_SPOOLER_NOT_RUNNING);
+        Fail(Cause::NotRunning);
     else
-        Fail(PMERR_SPL_CONNECTION_LOST);
+        Fail(Cause::Lost);
+}
+
+void IppSession::Unanswered() {
+    if (timedOut_ || Late() || AsksForPassword() || !AnswerUnreadable())
+        Lost();
+    else
+        Fail(Cause::Unreadable);
+}
+
+// libcups's mark of an answer that came, but not as HTTP or not as IPP.
+bool IppSession::AnswerUnreadable() const {
+    return http_ && cups_.httpGetStatus(http_) == HTTP_STATUS_ERROR && cups_.httpError(http_) == EINVAL;
 }
 
 bool IppSession::AsksForPassword() const {
@@ -191,20 +202,23 @@ bool IppSession::AsksForPassword() const {
 
 bool IppSession::Late() const { return Clock::now() >= deadline_; }
 
-void IppSession::Fail(ULONG code) {
+void IppSession::Fail(Cause cause) {
     failed_ = true;
-    switch (code) {
-        case PMERR_SPL_SPOOLER_NOT_RUNNING:
-            NoteError(code, "The print service is not running.");
+    switch (cause) {
+        case Cause::NotRunning:
+            NoteError(PMERR_SPL_SPOOLER_NOT_RUNNING, "The print service is not running.");
             break;
-        case PMERR_SPL_SPOOLER_NO_ANSWER:
-            NoteError(code, "The print service does not answer.");
+        case Cause::NoAnswer:
+            NoteError(PMERR_SPL_SPOOLER_NO_ANSWER, "The print service does not answer.");
             break;
-        case PMERR_SPL_NOT_AUTHORIZED:
-            NoteError(code, "The print service asks for a user name and password.");
+        case Cause::Password:
+            NoteError(PMERR_SPL_NOT_AUTHORIZED, "The print service asks for a user name and password.");
             break;
-        default:
-            NoteError(code, "The connection to the print service was lost.");
+        case Cause::Lost:
+            NoteError(PMERR_SPL_CONNECTION_LOST, "The connection to the print service was lost.");
+            break;
+        case Cause::Unreadable:
+            NoteError(PMERR_SPL_JOB_REFUSED, "The print service gave an answer that could not be read.");
             break;
     }
 }

@@ -120,11 +120,12 @@ bool PrintJob::Submit(IppSession& session) {
     const std::string resource = Resource(session.Cups());
     PipeGuard guard;
     session.Watch();
-    if (!Send(session, http, document, resource)) {
+    const Sent sent = Send(session, http, document, resource);
+    if (sent == Sent::Part) {
         session.Lost();
         return false;
     }
-    return TakeAnswer(session, http, resource);
+    return TakeAnswer(session, http, resource, sent);
 }
 
 bool PrintJob::OpenDocument(Document& document) const {
@@ -161,14 +162,16 @@ ipp_t* PrintJob::Request(const CupsLibrary& cups) const {
     return request;
 }
 
-bool PrintJob::Send(IppSession& session, http_t* http, const Document& document,
-                    const std::string& resource) const {
+PrintJob::Sent PrintJob::Send(IppSession& session, http_t* http, const Document& document,
+                              const std::string& resource) const {
     const CupsLibrary& cups = session.Cups();
     ipp_t* request = Request(cups);
     // The length is the whole body's: the request's attributes and the document after them.
     std::size_t length = cups.ippLength(request) + static_cast<std::size_t>(document.size);
-    bool whole = cups.cupsSendRequest(http, request, resource.c_str(), length) == HTTP_STATUS_CONTINUE;
+    const bool asked = cups.cupsSendRequest(http, request, resource.c_str(), length) == HTTP_STATUS_CONTINUE;
     cups.ippDelete(request);
+    if (!asked) return Sent::Nothing;
+    bool whole = true;
     std::vector<char> buffer(65536);
     for (off_t sent = 0; whole && sent < document.size;) {
         ssize_t n = ::pread(document.fd, buffer.data(), buffer.size(), sent);
@@ -179,14 +182,26 @@ bool PrintJob::Send(IppSession& session, http_t* http, const Document& document,
             whole = false;
         sent += n > 0 ? n : 0;
     }
-    return whole && cups.httpFlushWrite(http) >= 0 && !session.TimedOut();
+    return whole && cups.httpFlushWrite(http) >= 0 && !session.TimedOut() ? Sent::Whole : Sent::Part;
 }
 
-bool PrintJob::TakeAnswer(IppSession& session, http_t* http, const std::string& resource) const {
+bool PrintJob::TakeAnswer(IppSession& session, http_t* http, const std::string& resource, Sent sent) const {
     const CupsLibrary& cups = session.Cups();
-    ipp_t* response = cups.cupsGetResponse(http, resource.c_str());
+    // Before the document went, only an answer of success has a body still to be read; the answer of
+    // success before the document is no job of it, but a refusal there gives its words.
+    const bool whole = sent == Sent::Whole;
+    ipp_t* response = whole || cups.httpGetStatus(http) == HTTP_STATUS_OK
+                          ? cups.cupsGetResponse(http, resource.c_str())
+                          : nullptr;
+    if (!whole && response && cups.ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        cups.ippDelete(response);
+        response = nullptr;
+    }
     if (!response) {
-        NoAnswer(session, http);
+        if (whole)
+            NoAnswer(session, http);
+        else
+            session.Unanswered();
         return false;
     }
     const bool made = Judge(cups, response);
@@ -197,16 +212,14 @@ bool PrintJob::TakeAnswer(IppSession& session, http_t* http, const std::string& 
 void PrintJob::NoAnswer(IppSession& session, http_t* http) const {
     const CupsLibrary& cups = session.Cups();
     const http_status_t answer = cups.httpGetStatus(http);
-    // Late, an answer cut short by the deadline cannot be read either.
-    if (session.TimedOut() || session.Late() ||
-        (answer == HTTP_STATUS_ERROR && cups.httpError(http) != EINVAL))
-        NoteError(PMERR_SPL_NOT_CONFIRMED, NotConfirmed);
-    else if (answer == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED || answer == HTTP_STATUS_UNAUTHORIZED)
+    // A refusal in HTTP's words tells that no job was made; anything else (no answer in time, one cut
+    // short or not IPP) leaves the whole document's job in doubt.
+    if (answer == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED || answer == HTTP_STATUS_UNAUTHORIZED)
         session.Lost();
-    else if (answer == HTTP_STATUS_ERROR)
-        NoteError(PMERR_SPL_JOB_REFUSED, "The print service gave an answer that could not be read.");
-    else
+    else if (answer >= HTTP_STATUS_MULTIPLE_CHOICES && !session.TimedOut() && !session.Late())
         NoteError(PMERR_SPL_JOB_REFUSED, "The print service refused the job: " + HttpWords(answer) + ".");
+    else
+        NoteError(PMERR_SPL_NOT_CONFIRMED, NotConfirmed);
 }
 
 bool PrintJob::Judge(const CupsLibrary& cups, ipp_t* response) const {

@@ -1071,7 +1071,7 @@ TEST_F(Print, SpoolerThatStopsAnsweringAtEveryRequest) {
 
 // The spooler answers the job itself (the fixture's answers, nothing passed on to cupsd): only a successful
 // answer with a job id counts as handed over; a refusal opens the box with the server's words; a whole
-// document with no answer is said to be unconfirmed.
+// document with no answer, or with one that is not HTTP or not IPP, is said to be unconfirmed.
 TEST_F(Print, JobIsHandedOverOnlyWhenTheSpoolerSaysSo) {
     const std::string server = CupsDir() + "/cups.sock";
     PrintRequests requests = RequestsOfOnePrint(server, {});
@@ -1082,7 +1082,8 @@ TEST_F(Print, JobIsHandedOverOnlyWhenTheSpoolerSaysSo) {
         {"500", "The print service refused the job: HTTP 500 Internal Server Error."},
         {"403", "The print service refused the job: HTTP 403 Forbidden."},
         {"ipp-error", "The printer QUEUE1 refused the job: The fixture refuses this job."},
-        {"not-ipp", "The print service gave an answer that could not be read."},
+        {"not-ipp", NotConfirmed},
+        {"not-http", NotConfirmed},
         {"ipp-no-job", NotConfirmed},
         {"close", NotConfirmed},
         {"password", "The print service asks for a user name and password."},
@@ -1097,6 +1098,41 @@ TEST_F(Print, JobIsHandedOverOnlyWhenTheSpoolerSaysSo) {
         EXPECT_EQ(static_cast<int>(asked.size()), requests.printJob + 1) << "the print asked again";
     }
     EXPECT_TRUE(Jobs("QUEUE1").empty());
+}
+
+// The whole document reached cupsd, which made a job of it, but its answer came cut short (a relay that
+// closes the connection inside it): the plot was sent and not confirmed, as when no answer comes at all.
+TEST_F(Print, AnswerCutShortAfterTheWholeDocumentIsNotConfirmed) {
+    const std::string server = CupsDir() + "/cups.sock", out = CupsDir() + "/out/QUEUE1.pdf";
+    PrintRequests requests = RequestsOfOnePrint(server, {});
+    // The bytes of the answer's body that still come: none, part of IPP's header, part of its attributes.
+    for (int bytes : {0, 5, 60}) {
+        SCOPED_TRACE(std::to_string(bytes) + " bytes of the answer");
+        ForgetJobs();
+        Proxy proxy(server, {"--relay", std::to_string(requests.printJob), "--mode", "cut-answer", "--bytes",
+                             std::to_string(bytes)});
+        EXPECT_EQ(PrintThrough(proxy).box, Said(NotConfirmed));
+        EXPECT_TRUE(Printed(out));
+    }
+}
+
+// Before anything of the document went out, an answer that is not HTTP or not IPP is one that could not be
+// read, and the box says so: at the print's first request, or at its job before the document.
+TEST_F(Print, AnswerThatCannotBeReadBeforeTheDocumentIsSaid) {
+    const std::string server = CupsDir() + "/cups.sock";
+    PrintRequests requests = RequestsOfOnePrint(server, {});
+    const struct {
+        int relay;
+        const char* answer;
+    } cases[] = {{0, "not-ipp"}, {0, "not-http"}, {requests.printJob, "early-not-ipp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + " at request " + std::to_string(c.relay));
+        ForgetJobs();
+        Proxy proxy(server, {"--relay", std::to_string(c.relay), "--mode", "answer", "--answer", c.answer});
+        EXPECT_EQ(PrintThrough(proxy).box, Said("The print service gave an answer that could not be read."));
+        EXPECT_EQ(static_cast<int>(proxy.Requests().size()), c.relay + 1) << "the print asked again";
+    }
+    EXPECT_TRUE(JobCounts().empty());
 }
 
 // A server that asks for a password, at the first request of a print or at its job, with the program

@@ -254,6 +254,7 @@ class Print : public ::testing::Test {
         // No default of a test before.
         fs::remove_all(CupsDir() + "/home/.cups");
         fs::remove(ServerRoot() + "/lpoptions");
+        fs::remove_all(ServerRoot() + "/client.conf");
     }
 };
 
@@ -487,6 +488,66 @@ TEST_F(Print, DefaultPrinterIsTheOneLpUses) {
     }
     fs::remove_all(CupsDir() + "/home/.cups");
     fs::remove(systemFile);
+}
+
+// libcups reads client.conf, the user's and the system's, inside its first calls, where no deadline reaches:
+// one that is not a regular file of a few lines (a FIFO, a link to one, a sparse file of 3 GB, a folder)
+// fails the print at once, the box naming the file; the plot display goes on, and a client.conf of a few
+// lines is read as libcups reads it.
+TEST_F(Print, ClientSettingsThatCouldHoldThePrintFailItAtOnce) {
+    const std::string fifo = CupsDir() + "/client-conf.fifo";
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path, const std::string& fifo);
+        const char* said;
+    } kinds[] = {
+        {"a FIFO",
+         [](const std::string& path, const std::string&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         " is not a regular file."},
+        {"a link to a FIFO",
+         [](const std::string& path, const std::string& fifo) {
+             ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+             fs::create_symlink(fifo, path);
+         },
+         " is not a regular file."},
+        {"a sparse file of 3 GB",
+         [](const std::string& path, const std::string&) {
+             std::ofstream(path).close();
+             fs::resize_file(path, 3ULL << 30);
+         },
+         " is larger than 1 MiB."},
+        {"a folder", [](const std::string& path, const std::string&) { fs::create_directory(path); },
+         " is not a regular file."},
+    };
+    for (const std::string& file : {CupsDir() + "/home/.cups/client.conf", ServerRoot() + "/client.conf"}) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.what) + " as " + file);
+            fs::create_directories(fs::path(file).parent_path());
+            kind.make(file, fifo);
+            Program program({}, std::chrono::seconds(30));
+            program.SendAndState(ToPlot);
+            EachPrintEndsInTimeSaying(program, Said("The printing settings file " + file + kind.said));
+            program.Finish();
+            EXPECT_FALSE(program.TimedOut()) << program.Errors().substr(0, 2000);
+            EXPECT_EQ(program.ExitCode(), 0);
+            fs::remove_all(file);
+            fs::remove(fifo);
+        }
+    }
+    EXPECT_TRUE(JobCounts().empty());
+    // A few lines, as a user writes them: the print is made on the server they name.
+    for (const std::string& file : {CupsDir() + "/home/.cups/client.conf", ServerRoot() + "/client.conf"}) {
+        SCOPED_TRACE(file);
+        ForgetJobs();
+        fs::create_directories(fs::path(file).parent_path());
+        std::ofstream(file) << "# the test's own server\nServerName " << CupsDir() << "/cups.sock\n";
+        Program program({{"CUPS_SERVER", std::nullopt}});
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, "none");
+        program.Finish();
+        EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{"QUEUE1", 1}}));
+        fs::remove(file);
+    }
 }
 
 TEST_F(Print, EachPrintReadsTheProfileAfresh) {

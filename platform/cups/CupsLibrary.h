@@ -10,41 +10,48 @@
 
 namespace platform::cups {
 
+// Every libcups function the spooler calls, in one list: the table's members and their lookups are both
+// made from it.
+#define VELTRA_CUPS_FUNCTIONS(F) \
+    F(cupsDoRequest)             \
+    F(cupsEncryption)            \
+    F(cupsGetResponse)           \
+    F(cupsLastError)             \
+    F(cupsSendRequest)           \
+    F(cupsServer)                \
+    F(cupsSetPasswordCB2)        \
+    F(cupsUser)                  \
+    F(cupsWriteRequestData)      \
+    F(httpAddrFreeList)          \
+    F(httpAddrGetList)           \
+    F(httpAssembleURIf)          \
+    F(httpClose)                 \
+    F(httpConnect2)              \
+    F(httpError)                 \
+    F(httpFlushWrite)            \
+    F(httpGetFd)                 \
+    F(httpGetStatus)             \
+    F(httpSeparateURI)           \
+    F(httpSetTimeout)            \
+    F(ippAddString)              \
+    F(ippAddStrings)             \
+    F(ippDelete)                 \
+    F(ippErrorString)            \
+    F(ippFindAttribute)          \
+    F(ippGetBoolean)             \
+    F(ippGetCollection)          \
+    F(ippGetInteger)             \
+    F(ippGetStatusCode)          \
+    F(ippGetString)              \
+    F(ippLength)                 \
+    F(ippNewRequest)             \
+    F(ippPort)                   \
+    F(pwgMediaForPWG)
+
 struct CupsLibrary {
-    decltype(&::cupsDoRequest) cupsDoRequest;
-    decltype(&::cupsEncryption) cupsEncryption;
-    decltype(&::cupsGetResponse) cupsGetResponse;
-    decltype(&::cupsLastError) cupsLastError;
-    decltype(&::cupsSendRequest) cupsSendRequest;
-    decltype(&::cupsServer) cupsServer;
-    decltype(&::cupsSetPasswordCB2) cupsSetPasswordCB2;
-    decltype(&::cupsUser) cupsUser;
-    decltype(&::cupsWriteRequestData) cupsWriteRequestData;
-    decltype(&::httpAddrFreeList) httpAddrFreeList;
-    decltype(&::httpAddrGetList) httpAddrGetList;
-    decltype(&::httpAssembleURIf) httpAssembleURIf;
-    decltype(&::httpClose) httpClose;
-    decltype(&::httpConnect2) httpConnect2;
-    decltype(&::httpError) httpError;
-    decltype(&::httpFlushWrite) httpFlushWrite;
-    decltype(&::httpGetFd) httpGetFd;
-    decltype(&::httpGetStatus) httpGetStatus;
-    decltype(&::httpSeparateURI) httpSeparateURI;
-    decltype(&::httpSetTimeout) httpSetTimeout;
-    decltype(&::ippAddString) ippAddString;
-    decltype(&::ippAddStrings) ippAddStrings;
-    decltype(&::ippDelete) ippDelete;
-    decltype(&::ippErrorString) ippErrorString;
-    decltype(&::ippFindAttribute) ippFindAttribute;
-    decltype(&::ippGetBoolean) ippGetBoolean;
-    decltype(&::ippGetCollection) ippGetCollection;
-    decltype(&::ippGetInteger) ippGetInteger;
-    decltype(&::ippGetStatusCode) ippGetStatusCode;
-    decltype(&::ippGetString) ippGetString;
-    decltype(&::ippLength) ippLength;
-    decltype(&::ippNewRequest) ippNewRequest;
-    decltype(&::ippPort) ippPort;
-    decltype(&::pwgMediaForPWG) pwgMediaForPWG;
+#define VELTRA_CUPS_MEMBER(name) decltype(&::name) name;
+    VELTRA_CUPS_FUNCTIONS(VELTRA_CUPS_MEMBER)
+#undef VELTRA_CUPS_MEMBER
 };
 
 // The library, loaded by the first call; null when it, or one of the functions above, cannot be loaded.

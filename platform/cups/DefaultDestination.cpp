@@ -1,17 +1,12 @@
 #include "cups/DefaultDestination.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
-#include "core/Environment.h"
 #include "core/SmallFile.h"
+#include "cups/ClientFiles.h"
 
 namespace platform::cups {
 namespace {
-
-// An lpoptions file holds a line or two per queue; a larger one is not read.
-constexpr std::size_t MaxLpoptions = 1 << 20;
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -24,15 +19,8 @@ bool IsDefaultKeyword(std::string_view word) {
 }
 
 std::string FileDefault(const std::string& path) {
-    std::optional<std::string> text = ReadSmallFile(path, MaxLpoptions);
+    std::optional<std::string> text = ReadSmallFile(path, MaxSettingsFile);
     return text ? LpoptionsDefault(*text) : std::string();
-}
-
-// libcups takes its server root from the environment unless the program runs set-user or set-group id.
-std::string ServerRoot() {
-    const bool privileged = (geteuid() != getuid() && getuid() != 0) || getegid() != getgid();
-    const std::string root = privileged ? std::string() : Env("CUPS_SERVERROOT");
-    return root.empty() ? "/etc/cups" : root;
 }
 
 }  // namespace
@@ -61,8 +49,8 @@ std::optional<std::string> LocalDefaultDestination() {
     // Set, even to nothing, the variables name the destination.
     if (const char* env = std::getenv("LPDEST")) return env;
     if (const char* env = std::getenv("PRINTER"); env && std::string_view(env) != "lp") return env;
-    const std::string home = Env("HOME");
-    std::string name = home.empty() ? std::string() : FileDefault(home + "/.cups/lpoptions");
+    const std::optional<std::string> home = UserHome();
+    std::string name = home ? FileDefault(*home + "/.cups/lpoptions") : std::string();
     if (name.empty()) name = FileDefault(ServerRoot() + "/lpoptions");
     if (name.empty()) return std::nullopt;
     return name;

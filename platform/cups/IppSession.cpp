@@ -1,8 +1,15 @@
 #include "cups/IppSession.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
-#include <time.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "core/Errors.h"
 #include "cups/AddressLookup.h"
@@ -19,15 +26,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto PrintBudget = std::chrono::milliseconds(4500);
 // How often a wait on the server looks at the clock.
 constexpr double PollSeconds = 0.1;
-
-// At the deadline a timer cuts the print's connection, so that no exchange outlives it, not even
-// one with a server that answers a byte at a time (libcups's own timeout sees only silence). The
-// handler only shuts the socket down; the call waiting on it then fails on the program's thread.
-volatile sig_atomic_t cutFd = -1;
-void CutConnection(int) {
-    int fd = cutFd;
-    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
-}
 
 // The print processes no messages while it runs, so it cannot stop to ask for a password; libcups's
 // own way asks on the terminal and would hold the window for ever. No password: the request fails at once.
@@ -52,42 +50,72 @@ PipeGuard::~PipeGuard() {
     pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
 }
 
+// At the deadline a thread of the print's own shuts the print's connection down, so that no exchange
+// outlives it, not even one with a server that answers a byte at a time (libcups's own timeout sees only
+// silence): the call waiting on the socket then fails on the program's thread. Until the print is over
+// it looks again every so often, in case libcups connected anew meanwhile. It shuts down only the socket
+// it was shown, never a descriptor that has since been closed and given to another file.
 class IppSession::Cutoff {
   public:
-    explicit Cutoff(Clock::time_point at) {
-        static const bool installed = [] {
-            struct sigaction action {};
-            action.sa_handler = CutConnection;
-            action.sa_flags = SA_RESTART;
-            sigemptyset(&action.sa_mask);
-            return sigaction(SIGRTMIN, &action, nullptr) == 0;
-        }();
-        sigevent event{};
-        event.sigev_notify = SIGEV_SIGNAL;
-        event.sigev_signo = SIGRTMIN;
-        if (!installed || timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return;
-        armed_ = true;
-        // steady_clock is CLOCK_MONOTONIC here.
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
-        itimerspec when{};
-        when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-        when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
-        if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
-        // And again until the print is over, in case libcups connected anew meanwhile.
-        when.it_interval.tv_nsec = 50000000;
-        timer_settime(timer_, TIMER_ABSTIME, &when, nullptr);
+    explicit Cutoff(Clock::time_point at) : at_(at) {
+        try {
+            thread_ = std::thread(&Cutoff::Run, this);
+        } catch (const std::system_error&) {
+            // No thread to be had: libcups's own timeout still ends a silent exchange at the deadline.
+        }
     }
-    // Disarmed before the connection closes, so that a later file with the same number is safe.
     ~Cutoff() {
-        if (armed_) timer_delete(timer_);
-        cutFd = -1;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            over_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
     }
     Cutoff(const Cutoff&) = delete;
     Cutoff& operator=(const Cutoff&) = delete;
 
+    // The socket to shut down at the deadline (none: -1).
+    void Watch(int fd) {
+        struct stat st {};
+        const bool socket = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+        std::lock_guard<std::mutex> lock(mutex_);
+        watched_ = socket ? Socket{fd, st.st_dev, st.st_ino} : Socket{};
+    }
+
   private:
-    timer_t timer_{};
-    bool armed_ = false;
+    struct Socket {
+        int fd = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    // How often, after the deadline, the connection is shut down again.
+    static constexpr auto Again = std::chrono::milliseconds(50);
+
+    void Run() {
+        // The program's signals are for its own thread.
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wake_.wait_until(lock, at_, [this] { return over_; })) return;
+        do {
+            Cut(watched_);
+        } while (!wake_.wait_for(lock, Again, [this] { return over_; }));
+    }
+
+    static void Cut(const Socket& s) {
+        struct stat st {};
+        if (s.fd >= 0 && ::fstat(s.fd, &st) == 0 && st.st_dev == s.device && st.st_ino == s.inode)
+            ::shutdown(s.fd, SHUT_RDWR);
+    }
+
+    const Clock::time_point at_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool over_ = false;
+    Socket watched_;
+    std::thread thread_;
 };
 
 IppSession::IppSession(const CupsLibrary& cups) : cups_(cups), deadline_(Clock::now() + PrintBudget) {
@@ -103,26 +131,26 @@ http_t* IppSession::Http() {
     if (failed_) return nullptr;
     if (http_) return http_;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-    if (left <= 0) return Fail(PMERR_SPL_SPOOLER_NO_ANSWER), nullptr;
+    if (left <= 0) return Fail(Cause::NoAnswer), nullptr;
     // The name looked up within the deadline, the connection is made to the addresses found.
     const char* server = cups_.cupsServer();
     AddressLookup found = LookUpAddresses(cups_, server, cups_.ippPort(), deadline_);
-    if (!found.addresses)
-        return Fail(found.late || Late() ? PMERR_SPL_SPOOLER_NO_ANSWER : PMERR_SPL_SPOOLER_NOT_RUNNING),
-               nullptr;
+    if (!found.addresses) return Fail(found.late || Late() ? Cause::NoAnswer : Cause::NotRunning), nullptr;
     left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
     if (left > 0)
         http_ = cups_.httpConnect2(server, cups_.ippPort(), found.addresses, AF_UNSPEC,
                                    cups_.cupsEncryption(), 1, static_cast<int>(left), nullptr);
     cups_.httpAddrFreeList(found.addresses);
-    if (!http_) return Fail(Late() ? PMERR_SPL_SPOOLER_NO_ANSWER : PMERR_SPL_SPOOLER_NOT_RUNNING), nullptr;
+    if (!http_) return Fail(Late() ? Cause::NoAnswer : Cause::NotRunning), nullptr;
     cups_.httpSetTimeout(http_, PollSeconds, &IppSession::KeepWaiting, this);
     cutoff_ = std::make_unique<Cutoff>(deadline_);
     Watch();
     return http_;
 }
 
-void IppSession::Watch() const { cutFd = http_ ? cups_.httpGetFd(http_) : -1; }
+void IppSession::Watch() const {
+    if (cutoff_) cutoff_->Watch(http_ ? cups_.httpGetFd(http_) : -1);
+}
 
 ipp_t* IppSession::Ask(ipp_t* request, const char* resource) {
     http_t* http = Http();
@@ -135,7 +163,7 @@ ipp_t* IppSession::Ask(ipp_t* request, const char* resource) {
     ipp_t* response = cups_.cupsDoRequest(http, request, resource);
     if (!response || timedOut_) {
         cups_.ippDelete(response);
-        Lost();
+        Unanswered();
         return nullptr;
     }
     return response;
@@ -143,13 +171,25 @@ ipp_t* IppSession::Ask(ipp_t* request, const char* resource) {
 
 void IppSession::Lost() {
     if (timedOut_ || Late())
-        Fail(PMERR_SPL_SPOOLER_NO_ANSWER);
+        Fail(Cause::NoAnswer);
     else if (AsksForPassword())
-        Fail(PMERR_SPL_NOT_AUTHORIZED);
+        Fail(Cause::Password);
     else if (cups_.cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-        Fail(PMERR_SPL_SPOOLER_NOT_RUNNING);
+        Fail(Cause::NotRunning);
     else
-        Fail(PMERR_SPL_CONNECTION_LOST);
+        Fail(Cause::Lost);
+}
+
+void IppSession::Unanswered() {
+    if (timedOut_ || Late() || AsksForPassword() || !AnswerUnreadable())
+        Lost();
+    else
+        Fail(Cause::Unreadable);
+}
+
+// libcups's mark of an answer that came, but not as HTTP or not as IPP.
+bool IppSession::AnswerUnreadable() const {
+    return http_ && cups_.httpGetStatus(http_) == HTTP_STATUS_ERROR && cups_.httpError(http_) == EINVAL;
 }
 
 bool IppSession::AsksForPassword() const {
@@ -162,20 +202,23 @@ bool IppSession::AsksForPassword() const {
 
 bool IppSession::Late() const { return Clock::now() >= deadline_; }
 
-void IppSession::Fail(ULONG code) {
+void IppSession::Fail(Cause cause) {
     failed_ = true;
-    switch (code) {
-        case PMERR_SPL_SPOOLER_NOT_RUNNING:
-            NoteError(code, "The print service is not running.");
+    switch (cause) {
+        case Cause::NotRunning:
+            NoteError(PMERR_SPL_SPOOLER_NOT_RUNNING, "The print service is not running.");
             break;
-        case PMERR_SPL_SPOOLER_NO_ANSWER:
-            NoteError(code, "The print service does not answer.");
+        case Cause::NoAnswer:
+            NoteError(PMERR_SPL_SPOOLER_NO_ANSWER, "The print service does not answer.");
             break;
-        case PMERR_SPL_NOT_AUTHORIZED:
-            NoteError(code, "The print service asks for a user name and password.");
+        case Cause::Password:
+            NoteError(PMERR_SPL_NOT_AUTHORIZED, "The print service asks for a user name and password.");
             break;
-        default:
-            NoteError(code, "The connection to the print service was lost.");
+        case Cause::Lost:
+            NoteError(PMERR_SPL_CONNECTION_LOST, "The connection to the print service was lost.");
+            break;
+        case Cause::Unreadable:
+            NoteError(PMERR_SPL_JOB_REFUSED, "The print service gave an answer that could not be read.");
             break;
     }
 }

@@ -45,14 +45,20 @@ class IppSession {
     // The request got no answer in time, the server asks for a password (none is given: the print
     // cannot stop to ask), or the connection broke: notes which.
     void Lost();
+    // The request brought no answer to use, before anything of a document went out: notes why, as Lost
+    // does, or that the answer that came could not be read. (Once a document has gone out whole, an
+    // answer that cannot be read leaves the job in doubt, like no answer.)
+    void Unanswered();
 
     bool Late() const;
     bool TimedOut() const { return timedOut_; }
 
   private:
     class Cutoff;
-    void Fail(ULONG code);
+    enum class Cause { NotRunning, NoAnswer, Password, Lost, Unreadable };
+    void Fail(Cause cause);
     bool AsksForPassword() const;
+    bool AnswerUnreadable() const;
     static int KeepWaiting(http_t*, void* self);
 
     const CupsLibrary& cups_;

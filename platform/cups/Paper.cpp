@@ -96,7 +96,7 @@ void ChoosePaper(QueueInfo& info, int nameWidth, int nameLength) {
     Note(info,
          stated ? why
                 : "a paper size of " + Millimetres({nameWidth, nameLength}) + " for its paper " +
-                      Printable(info.media.c_str()),
+                      pm::ShownName(info.media),
          std::string("on ") + paper.said + " instead");
     info.width = paper.width, info.length = paper.length;
     info.media = paper.media;

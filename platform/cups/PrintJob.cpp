@@ -97,28 +97,58 @@ bool PrintJob::WriteSheet() {
     return false;
 }
 
+// The document's file, open for reading, and its length.
+struct PrintJob::Document {
+    int fd = -1;
+    off_t size = 0;
+    Document() = default;
+    ~Document() {
+        if (fd >= 0) ::close(fd);
+    }
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+};
+
 // One Print-Job on the print's connection. CUPS makes the job only once the whole document has arrived,
 // so a document not sent whole leaves no job. Sent whole, it is handed over only when the spooler answers
 // with success and a job id; an answer that refuses it, or one that cannot be read, is a failure; no answer
 // at all leaves the job in doubt, and the user is told so.
 bool PrintJob::Submit(IppSession& session) {
-    const CupsLibrary& cups = session.Cups();
-    int fd = ::open(file_.Path().c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        NoteFileError(PMERR_SPL_FILE_ERROR, errno, "The print file could not be read");
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
+    Document document;
+    if (!OpenDocument(document)) return false;
     http_t* http = session.Http();
-    if (!http) {
-        ::close(fd);
+    if (!http) return false;
+    const std::string resource = Resource(session.Cups());
+    PipeGuard guard;
+    session.Watch();
+    const Sent sent = Send(session, http, document, resource);
+    if (sent == Sent::Part) {
+        session.Lost();
         return false;
     }
+    return TakeAnswer(session, http, resource, sent);
+}
+
+bool PrintJob::OpenDocument(Document& document) const {
+    document.fd = ::open(file_.Path().c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (document.fd < 0 || ::fstat(document.fd, &st) != 0) {
+        NoteFileError(PMERR_SPL_FILE_ERROR, errno, "The print file could not be read");
+        return false;
+    }
+    document.size = st.st_size;
+    return true;
+}
+
+std::string PrintJob::Resource(const CupsLibrary& cups) const {
     char resource[HTTP_MAX_URI] = "/", scheme[32], user[256], host[256];
     int port = 0;
     cups.httpSeparateURI(HTTP_URI_CODING_ALL, queue_.printerUri.c_str(), scheme, sizeof scheme, user,
                          sizeof user, host, sizeof host, &port, resource, sizeof resource);
+    return resource;
+}
+
+ipp_t* PrintJob::Request(const CupsLibrary& cups) const {
     ipp_t* request = cups.ippNewRequest(IPP_OP_PRINT_JOB);
     cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                       queue_.printerUri.c_str());
@@ -130,16 +160,22 @@ bool PrintJob::Submit(IppSession& session) {
     cups.ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
     if (!queue_.media.empty())
         cups.ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, queue_.media.c_str());
+    return request;
+}
 
-    PipeGuard guard;
-    session.Watch();
+PrintJob::Sent PrintJob::Send(IppSession& session, http_t* http, const Document& document,
+                              const std::string& resource) const {
+    const CupsLibrary& cups = session.Cups();
+    ipp_t* request = Request(cups);
     // The length is the whole body's: the request's attributes and the document after them.
-    std::size_t length = cups.ippLength(request) + static_cast<std::size_t>(st.st_size);
-    bool whole = cups.cupsSendRequest(http, request, resource, length) == HTTP_STATUS_CONTINUE;
+    std::size_t length = cups.ippLength(request) + static_cast<std::size_t>(document.size);
+    const bool asked = cups.cupsSendRequest(http, request, resource.c_str(), length) == HTTP_STATUS_CONTINUE;
     cups.ippDelete(request);
+    if (!asked) return Sent::Nothing;
+    bool whole = true;
     std::vector<char> buffer(65536);
-    for (off_t sent = 0; whole && sent < st.st_size;) {
-        ssize_t n = ::pread(fd, buffer.data(), buffer.size(), sent);
+    for (off_t sent = 0; whole && sent < document.size;) {
+        ssize_t n = ::pread(document.fd, buffer.data(), buffer.size(), sent);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || session.Late() ||
             cups.cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) !=
@@ -147,34 +183,53 @@ bool PrintJob::Submit(IppSession& session) {
             whole = false;
         sent += n > 0 ? n : 0;
     }
-    ::close(fd);
-    whole = whole && cups.httpFlushWrite(http) >= 0 && !session.TimedOut();
-    if (!whole) {
-        session.Lost();
-        return false;
+    return whole && cups.httpFlushWrite(http) >= 0 && !session.TimedOut() ? Sent::Whole : Sent::Part;
+}
+
+bool PrintJob::TakeAnswer(IppSession& session, http_t* http, const std::string& resource, Sent sent) const {
+    const CupsLibrary& cups = session.Cups();
+    // Before the document went, only an answer of success has a body still to be read; the answer of
+    // success before the document is no job of it, but a refusal there gives its words.
+    const bool whole = sent == Sent::Whole;
+    ipp_t* response = whole || cups.httpGetStatus(http) == HTTP_STATUS_OK
+                          ? cups.cupsGetResponse(http, resource.c_str())
+                          : nullptr;
+    if (!whole && response && cups.ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        cups.ippDelete(response);
+        response = nullptr;
     }
-    ipp_t* response = cups.cupsGetResponse(http, resource);
-    const http_status_t answer = cups.httpGetStatus(http);
     if (!response) {
-        // Late, an answer cut short by the deadline cannot be read either.
-        if (session.TimedOut() || session.Late() ||
-            (answer == HTTP_STATUS_ERROR && cups.httpError(http) != EINVAL))
-            NoteError(PMERR_SPL_NOT_CONFIRMED, NotConfirmed);
-        else if (answer == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED || answer == HTTP_STATUS_UNAUTHORIZED)
-            session.Lost();
-        else if (answer == HTTP_STATUS_ERROR)
-            NoteError(PMERR_SPL_JOB_REFUSED, "The print service gave an answer that could not be read.");
+        if (whole)
+            NoAnswer(session, http);
         else
-            NoteError(PMERR_SPL_JOB_REFUSED, "The print service refused the job: " + HttpWords(answer) + ".");
+            session.Unanswered();
         return false;
     }
+    const bool made = Judge(cups, response);
+    cups.ippDelete(response);
+    return made;
+}
+
+void PrintJob::NoAnswer(IppSession& session, http_t* http) const {
+    const CupsLibrary& cups = session.Cups();
+    const http_status_t answer = cups.httpGetStatus(http);
+    // A refusal in HTTP's words tells that no job was made; anything else (no answer in time, one cut
+    // short or not IPP) leaves the whole document's job in doubt.
+    if (answer == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED || answer == HTTP_STATUS_UNAUTHORIZED)
+        session.Lost();
+    else if (answer >= HTTP_STATUS_MULTIPLE_CHOICES && !session.TimedOut() && !session.Late())
+        NoteError(PMERR_SPL_JOB_REFUSED, "The print service refused the job: " + HttpWords(answer) + ".");
+    else
+        NoteError(PMERR_SPL_NOT_CONFIRMED, NotConfirmed);
+}
+
+bool PrintJob::Judge(const CupsLibrary& cups, ipp_t* response) const {
     const ipp_status_t status = cups.ippGetStatusCode(response);
     ipp_attribute_t* jobId = cups.ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
     const bool made = jobId && cups.ippGetInteger(jobId, 0) > 0;
     ipp_attribute_t* message = cups.ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
     const std::string words =
         Printable(message ? cups.ippGetString(message, 0, nullptr) : cups.ippErrorString(status));
-    cups.ippDelete(response);
     const std::string& name = queue_.name;
     if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) {
         if (made) return true;

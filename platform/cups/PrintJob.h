@@ -8,6 +8,7 @@
 #include "cairo/RecordedPage.h"
 #include "core/Device.h"
 #include "core/FileReplacement.h"
+#include "cups/CupsLibrary.h"
 
 namespace platform::cups {
 
@@ -39,7 +40,27 @@ class PrintJob {
     bool Submit(IppSession& session);
 
   private:
+    struct Document;
+    // How much of the document went out with its request.
+    enum class Sent { Nothing, Part, Whole };
+
     PrintJob(const QueueInfo& queue, const std::string& title) : queue_(queue), title_(title) {}
+
+    // The steps of Submit; each one that fails has noted its cause, but for Send, whose caller notes it.
+    bool OpenDocument(Document& document) const;
+    // The path on the server that the queue's URI names.
+    std::string Resource(const CupsLibrary& cups) const;
+    // The Print-Job request, its attributes without the document.
+    ipp_t* Request(const CupsLibrary& cups) const;
+    // The request and the whole document after it, as far as they went out in time; nothing of the
+    // document when the spooler answered the request at once.
+    Sent Send(IppSession& session, http_t* http, const Document& document, const std::string& resource) const;
+    // Reads the spooler's answer, to the whole document or given before it; true when it took the job.
+    bool TakeAnswer(IppSession& session, http_t* http, const std::string& resource, Sent sent) const;
+    // No answer to a whole document could be had: notes why.
+    void NoAnswer(IppSession& session, http_t* http) const;
+    // What the spooler answered: true when it made a job of the document.
+    bool Judge(const CupsLibrary& cups, ipp_t* response) const;
 
     PrivateFile file_;  // the document, the process's own until the spooler has it
     std::unique_ptr<cairo::RecordedPage> page_;

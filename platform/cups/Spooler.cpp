@@ -8,6 +8,7 @@
 #include "core/Backend.h"
 #include "core/Errors.h"
 #include "core/Printing.h"
+#include "cups/ClientFiles.h"
 #include "cups/CupsLibrary.h"
 #include "cups/DefaultDestination.h"
 #include "cups/IppSession.h"
@@ -150,10 +151,11 @@ class CupsSpooler final : public Spooler {
 
   private:
     // The print's exchange with the server, begun by its first need of CUPS; null (the cause noted)
-    // when libcups cannot be had.
+    // when libcups cannot be had, or its settings could hold it before the print's deadline could.
     IppSession* Session() {
         if (session_) return session_.get();
-        if (const CupsLibrary* cups = LoadCups()) session_ = std::make_unique<IppSession>(*cups);
+        const CupsLibrary* cups = LoadCups();
+        if (cups && ClientSettingsSafe()) session_ = std::make_unique<IppSession>(*cups);
         return session_.get();
     }
 

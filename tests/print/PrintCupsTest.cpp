@@ -254,6 +254,7 @@ class Print : public ::testing::Test {
         // No default of a test before.
         fs::remove_all(CupsDir() + "/home/.cups");
         fs::remove(ServerRoot() + "/lpoptions");
+        fs::remove_all(ServerRoot() + "/client.conf");
     }
 };
 
@@ -487,6 +488,66 @@ TEST_F(Print, DefaultPrinterIsTheOneLpUses) {
     }
     fs::remove_all(CupsDir() + "/home/.cups");
     fs::remove(systemFile);
+}
+
+// libcups reads client.conf, the user's and the system's, inside its first calls, where no deadline reaches:
+// one that is not a regular file of a few lines (a FIFO, a link to one, a sparse file of 3 GB, a folder)
+// fails the print at once, the box naming the file; the plot display goes on, and a client.conf of a few
+// lines is read as libcups reads it.
+TEST_F(Print, ClientSettingsThatCouldHoldThePrintFailItAtOnce) {
+    const std::string fifo = CupsDir() + "/client-conf.fifo";
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path, const std::string& fifo);
+        const char* said;
+    } kinds[] = {
+        {"a FIFO",
+         [](const std::string& path, const std::string&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         " is not a regular file."},
+        {"a link to a FIFO",
+         [](const std::string& path, const std::string& fifo) {
+             ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+             fs::create_symlink(fifo, path);
+         },
+         " is not a regular file."},
+        {"a sparse file of 3 GB",
+         [](const std::string& path, const std::string&) {
+             std::ofstream(path).close();
+             fs::resize_file(path, 3ULL << 30);
+         },
+         " is larger than 1 MiB."},
+        {"a folder", [](const std::string& path, const std::string&) { fs::create_directory(path); },
+         " is not a regular file."},
+    };
+    for (const std::string& file : {CupsDir() + "/home/.cups/client.conf", ServerRoot() + "/client.conf"}) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.what) + " as " + file);
+            fs::create_directories(fs::path(file).parent_path());
+            kind.make(file, fifo);
+            Program program({}, std::chrono::seconds(30));
+            program.SendAndState(ToPlot);
+            EachPrintEndsInTimeSaying(program, Said("The printing settings file '" + file + "'" + kind.said));
+            program.Finish();
+            EXPECT_FALSE(program.TimedOut()) << program.Errors().substr(0, 2000);
+            EXPECT_EQ(program.ExitCode(), 0);
+            fs::remove_all(file);
+            fs::remove(fifo);
+        }
+    }
+    EXPECT_TRUE(JobCounts().empty());
+    // A few lines, as a user writes them: the print is made on the server they name.
+    for (const std::string& file : {CupsDir() + "/home/.cups/client.conf", ServerRoot() + "/client.conf"}) {
+        SCOPED_TRACE(file);
+        ForgetJobs();
+        fs::create_directories(fs::path(file).parent_path());
+        std::ofstream(file) << "# the test's own server\nServerName " << CupsDir() << "/cups.sock\n";
+        Program program({{"CUPS_SERVER", std::nullopt}});
+        program.SendAndState(ToPlot);
+        EXPECT_EQ(PrintFromMenu(program).box, "none");
+        program.Finish();
+        EXPECT_EQ(JobCounts(), (std::map<std::string, int>{{"QUEUE1", 1}}));
+        fs::remove(file);
+    }
 }
 
 TEST_F(Print, EachPrintReadsTheProfileAfresh) {
@@ -1071,7 +1132,7 @@ TEST_F(Print, SpoolerThatStopsAnsweringAtEveryRequest) {
 
 // The spooler answers the job itself (the fixture's answers, nothing passed on to cupsd): only a successful
 // answer with a job id counts as handed over; a refusal opens the box with the server's words; a whole
-// document with no answer is said to be unconfirmed.
+// document with no answer, or with one that is not HTTP or not IPP, is said to be unconfirmed.
 TEST_F(Print, JobIsHandedOverOnlyWhenTheSpoolerSaysSo) {
     const std::string server = CupsDir() + "/cups.sock";
     PrintRequests requests = RequestsOfOnePrint(server, {});
@@ -1082,7 +1143,8 @@ TEST_F(Print, JobIsHandedOverOnlyWhenTheSpoolerSaysSo) {
         {"500", "The print service refused the job: HTTP 500 Internal Server Error."},
         {"403", "The print service refused the job: HTTP 403 Forbidden."},
         {"ipp-error", "The printer 'QUEUE1' refused the job: The fixture refuses this job."},
-        {"not-ipp", "The print service gave an answer that could not be read."},
+        {"not-ipp", NotConfirmed},
+        {"not-http", NotConfirmed},
         {"ipp-no-job", NotConfirmed},
         {"close", NotConfirmed},
         {"password", "The print service asks for a user name and password."},
@@ -1097,6 +1159,41 @@ TEST_F(Print, JobIsHandedOverOnlyWhenTheSpoolerSaysSo) {
         EXPECT_EQ(static_cast<int>(asked.size()), requests.printJob + 1) << "the print asked again";
     }
     EXPECT_TRUE(Jobs("QUEUE1").empty());
+}
+
+// The whole document reached cupsd, which made a job of it, but its answer came cut short (a relay that
+// closes the connection inside it): the plot was sent and not confirmed, as when no answer comes at all.
+TEST_F(Print, AnswerCutShortAfterTheWholeDocumentIsNotConfirmed) {
+    const std::string server = CupsDir() + "/cups.sock", out = CupsDir() + "/out/QUEUE1.pdf";
+    PrintRequests requests = RequestsOfOnePrint(server, {});
+    // The bytes of the answer's body that still come: none, part of IPP's header, part of its attributes.
+    for (int bytes : {0, 5, 60}) {
+        SCOPED_TRACE(std::to_string(bytes) + " bytes of the answer");
+        ForgetJobs();
+        Proxy proxy(server, {"--relay", std::to_string(requests.printJob), "--mode", "cut-answer", "--bytes",
+                             std::to_string(bytes)});
+        EXPECT_EQ(PrintThrough(proxy).box, Said(NotConfirmed));
+        EXPECT_TRUE(Printed(out));
+    }
+}
+
+// Before anything of the document went out, an answer that is not HTTP or not IPP is one that could not be
+// read, and the box says so: at the print's first request, or at its job before the document.
+TEST_F(Print, AnswerThatCannotBeReadBeforeTheDocumentIsSaid) {
+    const std::string server = CupsDir() + "/cups.sock";
+    PrintRequests requests = RequestsOfOnePrint(server, {});
+    const struct {
+        int relay;
+        const char* answer;
+    } cases[] = {{0, "not-ipp"}, {0, "not-http"}, {requests.printJob, "early-not-ipp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + " at request " + std::to_string(c.relay));
+        ForgetJobs();
+        Proxy proxy(server, {"--relay", std::to_string(c.relay), "--mode", "answer", "--answer", c.answer});
+        EXPECT_EQ(PrintThrough(proxy).box, Said("The print service gave an answer that could not be read."));
+        EXPECT_EQ(static_cast<int>(proxy.Requests().size()), c.relay + 1) << "the print asked again";
+    }
+    EXPECT_TRUE(JobCounts().empty());
 }
 
 // A server that asks for a password, at the first request of a print or at its job, with the program

@@ -10,15 +10,20 @@ they begin. From request number RELAY on (0-based) it misbehaves as MODE says:
   cut   passes on the request's header and half its body, then stops (the server holds half a
         request, the client hears nothing)
   trickle  relays the answers one byte every 20 ms (a server that is never quite silent)
+  cut-answer  passes request RELAY on whole and relays its answer's header and the first BYTES
+        bytes of its body, then closes the connection (the server acts, its answer comes cut short)
   kill  sends SIGKILL to PID (the server dies mid-print), then closes the connection
   run   runs COMMAND once, before passing request RELAY on, and relays everything as usual
   answer  answers the requests itself, passing none on, as ANSWER says:
         password  401 with a Basic challenge, at once after the header (as cupsd asks)
+        early-not-ipp  HTTP 200 with a body that is not IPP, at once after the header, before the
+        document
         and, once the whole request has arrived:
         500, 403  that HTTP error, with a text of its own
         ipp-error  an IPP answer server-error-internal-error with a status-message of its own
         ipp-no-job  an IPP answer successful-ok that names no job
         not-ipp  HTTP 200 with a body that is not IPP
+        not-http  bytes that are not HTTP at all
         close  no answer: the connection is closed
 Each request is logged to LOG as "INDEX METHOD PATH OPERATION" when it begins (OPERATION the
 IPP operation-id in hex, or - when the body was not read). Listens only on the unix socket given.
@@ -36,6 +41,7 @@ import time
 lock = threading.Lock()
 count = 0
 stalled = threading.Event()  # from here on, nothing goes back to the clients
+cutting = threading.Event()  # from here on, the answer goes back cut short
 trickling = threading.Event()  # from here on, the answers go back a byte at a time
 ran = False
 
@@ -87,14 +93,37 @@ def read_body(sock, buf, headers):
     return b"", buf
 
 
-def answers(upstream, client):
-    """Relays the server's answers until the proxy stalls."""
+def final_header_end(data):
+    """Where the header of the first answer that is not an interim one (1xx) ends in data, or None."""
+    start = 0
+    while True:
+        end = data.find(b"\r\n\r\n", start)
+        if end < 0:
+            return None
+        if not data[start:].startswith(b"HTTP/1.1 1"):
+            return end + 4
+        start = end + 4
+
+
+def answers(upstream, client, keep):
+    """Relays the server's answers until the proxy stalls; once cutting, the answer's header and keep bytes
+    of its body, then closes."""
+    held = b""
     try:
         while True:
             data = upstream.recv(65536)
             if not data:
                 break
             if stalled.is_set():
+                continue
+            if cutting.is_set():
+                held += data
+                end = final_header_end(held)
+                if end is not None and len(held) >= end + keep:
+                    client.sendall(held[: end + keep])
+                    stalled.set()
+                    client.shutdown(socket.SHUT_RDWR)
+                    client.close()
                 continue
             if trickling.is_set():
                 for i in range(len(data)):
@@ -112,6 +141,7 @@ def answers(upstream, client):
 
 
 WORDS = b"The fixture refuses this job"
+NOT_IPP = b"This is not an IPP answer.\n"
 
 
 def ipp_answer(request, status, message):
@@ -142,6 +172,11 @@ def answer(args, client, buf, headers):
         while client.recv(65536):
             pass
         return False, buf
+    if kind == "early-not-ipp":
+        client.sendall(http_answer(200, "OK", "application/ipp", NOT_IPP))
+        while client.recv(65536):
+            pass
+        return False, buf
     if headers.get("expect", "").lower() == "100-continue":
         client.sendall(b"HTTP/1.1 100 Continue\r\n\r\n")
     body, buf = read_body(client, buf, headers)
@@ -155,7 +190,9 @@ def answer(args, client, buf, headers):
     elif kind == "ipp-no-job":
         client.sendall(http_answer(200, "OK", "application/ipp", ipp_answer(body, 0x0000, b"")))
     elif kind == "not-ipp":
-        client.sendall(http_answer(200, "OK", "application/ipp", b"This is not an IPP answer.\n"))
+        client.sendall(http_answer(200, "OK", "application/ipp", NOT_IPP))
+    elif kind == "not-http":
+        client.sendall(b"This is not HTTP at all.\r\n\r\n")
     return True, buf
 
 
@@ -204,13 +241,16 @@ def serve(args, client):
                 log(args, "%d %s %s -" % (index, method, path))
                 os.kill(args.pid, signal.SIGKILL)
                 return
+            if index == args.relay and args.mode == "cut-answer":
+                # The answers before it have all gone back: the client read each before it asked again.
+                cutting.set()
             if index == args.relay and args.mode == "run" and not ran:
                 ran = True
                 subprocess.run(args.command, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if upstream is None:
                 upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
                 upstream.connect(args.to)
-                threading.Thread(target=answers, args=(upstream, client), daemon=True).start()
+                threading.Thread(target=answers, args=(upstream, client, args.bytes), daemon=True).start()
             # The header goes on at once: the client may wait for "100 Continue" before its body.
             upstream.sendall(head)
             body, buf = read_body(client, buf, headers)
@@ -237,10 +277,11 @@ def main():
     p.add_argument("--listen", required=True)
     p.add_argument("--to", required=True)
     p.add_argument("--relay", type=int, default=1 << 30)
-    p.add_argument("--mode", choices=["hold", "drop", "cut", "trickle", "kill", "run", "answer"], default="hold")
+    p.add_argument("--mode", choices=["hold", "drop", "cut", "trickle", "cut-answer", "kill", "run", "answer"], default="hold")
     p.add_argument("--pid", type=int, default=0)
     p.add_argument("--command", default="")
     p.add_argument("--answer", default="close")
+    p.add_argument("--bytes", type=int, default=0)
     p.add_argument("--log", default=os.devnull)
     run_server(p.parse_args(), serve)
 

@@ -3,11 +3,18 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/StopSignals.h"
 
 namespace platform {
 namespace {
@@ -58,6 +65,21 @@ bool FollowLinks(std::string& path, int& error) {
     return false;
 }
 
+// The names of a file's extended attributes, as list gives them (the listxattr calls' form); none when
+// they cannot be read, an empty list on a file system that has none.
+std::optional<std::vector<std::string>> AttributeNames(
+    const std::function<ssize_t(char*, std::size_t)>& list) {
+    ssize_t size = list(nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? std::optional(std::vector<std::string>()) : std::nullopt;
+    std::string buf(static_cast<std::size_t>(size), '\0');
+    size = list(buf.data(), buf.size());
+    if (size < 0) return std::nullopt;
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(size); at += names.back().size() + 1)
+        names.emplace_back(buf.c_str() + at);
+    return names;
+}
+
 // A name of its own beside the file, short, so that it fits wherever the file's name does.
 std::string ScratchName() {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -105,8 +127,16 @@ bool FileOutput::CloseFile() {
 }
 
 FileReplacement::~FileReplacement() {
-    if (!scratch_.empty()) ::unlinkat(folder_, scratch_.c_str(), 0);
+    DropScratch();
     if (folder_ >= 0) ::close(folder_);
+}
+
+void FileReplacement::DropScratch() {
+    StopsDeferred deferred;
+    if (!scratch_.empty()) ::unlinkat(folder_, scratch_.c_str(), 0);
+    scratch_.clear();
+    ReleaseForStop(hold_);
+    hold_ = -1;
 }
 
 bool FileReplacement::Begin(const std::string& target) {
@@ -117,12 +147,13 @@ bool FileReplacement::Begin(const std::string& target) {
         return false;
     }
     const std::size_t slash = path.rfind('/');
-    const std::string folder = FolderOf(path);
+    folderPath_ = FolderOf(path);
     name_ = slash == std::string::npos ? path : path.substr(slash + 1);
     // Read access lets the folder be synced after the rename; a folder that may only be searched still
     // takes the file.
-    folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0 && errno == EACCES) folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder_ = ::open(folderPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0 && errno == EACCES)
+        folder_ = ::open(folderPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0 || name_.empty()) {
         Fail(folder_ < 0 ? errno : EISDIR);
         return false;
@@ -130,48 +161,84 @@ bool FileReplacement::Begin(const std::string& target) {
     struct stat old {};
     const bool exists =
         ::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+    // A file the process may not write is not its to replace, whatever the folder allows.
+    if (exists && ::faccessat(folder_, name_.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM)) {
+        readOnly_ = true;
+        Fail(EACCES);
+        return false;
+    }
+    // A new file beside it would leave the other names with the old contents.
+    if (exists && old.st_nlink > 1) return OpenInPlace(InPlace::KeepsWhatItIs);
     // A new file is made with every permission the process's umask (or the folder's default ACL) leaves:
     // the kernel applies it as the file is made, so nothing process-wide is read or changed, and another
     // thread making a file meanwhile is not disturbed. An old file's mode is copied instead.
     const mode_t mode = exists ? 0600 : 0666;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        scratch_ = ScratchName();
-        fd_ = ::openat(folder_, scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd_ < 0 && errno != EEXIST) break;
+    {
+        StopsDeferred deferred;
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            scratch_ = ScratchName();
+            fd_ = ::openat(folder_, scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+        error = errno;
+        if (fd_ >= 0) hold_ = HoldForStop(folder_, scratch_);
     }
     if (fd_ < 0) {
-        error = errno;
         scratch_.clear();
         // A folder that takes no new file (not the user's to write, or made immutable): the file itself,
         // where it may be written, is written in place.
-        if (exists && (error == EACCES || error == EPERM)) {
-            fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd_ >= 0) {
-                inPlace_ = true;
-                return true;
-            }
-        }
+        if (exists && (error == EACCES || error == EPERM)) return OpenInPlace(InPlace::FolderTakesNoFile);
         Fail(error);
         return false;
     }
-    if (exists) {
-        // The owner first: a change of owner clears the set-user-ID and set-group-ID bits. Where the
-        // process may not give the file its old owner, it keeps its own, and those bits are not copied.
-        const bool owned = ::fchown(fd_, old.st_uid, old.st_gid) == 0;
-        if (!owned && ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) {
-            Fail(errno);
-            return false;
-        }
-        if (::fchmod(fd_, old.st_mode & (owned ? 07777 : 01777)) != 0) {
-            Fail(errno);
-            return false;
-        }
+    if (exists && !TakeWhatItWas(old)) {
+        ::close(fd_);
+        fd_ = -1;
+        DropScratch();
+        return OpenInPlace(InPlace::KeepsWhatItIs);
     }
     return true;
 }
 
+bool FileReplacement::TakeWhatItWas(const struct ::stat& old) {
+    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits and the capabilities.
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) return false;
+    // Every extended attribute (an ACL is one) as the old file has it, and none that it has not (such as
+    // an ACL the folder's default gave the new file).
+    const std::string oldPath = folderPath_ + "/" + name_;
+    const auto had =
+        AttributeNames([&](char* b, std::size_t n) { return ::llistxattr(oldPath.c_str(), b, n); });
+    const auto has = AttributeNames([&](char* b, std::size_t n) { return ::flistxattr(fd_, b, n); });
+    if (!had || !has) return false;
+    for (const std::string& name : *has)
+        if (std::find(had->begin(), had->end(), name) == had->end() && ::fremovexattr(fd_, name.c_str()) != 0)
+            return false;
+    for (const std::string& name : *had) {
+        const ssize_t size = ::lgetxattr(oldPath.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::lgetxattr(oldPath.c_str(), name.c_str(), value.data(), value.size());
+        if (got < 0 || ::fsetxattr(fd_, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0)
+            return false;
+    }
+    // The mode last: it sets an ACL's mask from the group bits, as the old file's are.
+    return ::fchmod(fd_, old.st_mode & 07777) == 0;
+}
+
+bool FileReplacement::OpenInPlace(InPlace why) {
+    fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Fail(fd_ < 0 ? errno : EINVAL);
+        return false;
+    }
+    inPlace_ = why;
+    return true;
+}
+
 bool FileReplacement::BeforeWrite() {
-    if (!inPlace_ || cut_) return true;
+    if (inPlace_ == InPlace::No || cut_) return true;
     // From here a failure leaves the old contents cut short.
     cut_ = true;
     if (::ftruncate(fd_, 0) != 0) Fail(errno);
@@ -180,16 +247,19 @@ bool FileReplacement::BeforeWrite() {
 
 bool FileReplacement::Commit() {
     if (fd_ < 0 && error_ == 0) Fail(EBADF);
-    if (error_ == 0 && inPlace_) BeforeWrite();  // no contents at all still empties the file
+    if (error_ == 0 && inPlace_ != InPlace::No) BeforeWrite();  // no contents at all still empties the file
     // Synced before the rename, so a crash right after it leaves the new contents, never an empty file.
     if (error_ == 0 && ::fsync(fd_) != 0) Fail(errno);
     if (!CloseFile()) return false;
-    if (!inPlace_) {
+    if (inPlace_ == InPlace::No) {
+        StopsDeferred deferred;
         if (::renameat(folder_, scratch_.c_str(), folder_, name_.c_str()) != 0) {
             Fail(errno);
             return false;
         }
         scratch_.clear();
+        ReleaseForStop(hold_);
+        hold_ = -1;
         // The rename itself made lasting; the file is whole in either case, so a folder that cannot be
         // synced (opened only to be searched) is no failure.
         ::fsync(folder_);
@@ -199,19 +269,23 @@ bool FileReplacement::Commit() {
 }
 
 PrivateFile::~PrivateFile() {
+    StopsDeferred deferred;
     if (!path_.empty()) ::unlink(path_.c_str());
+    ReleaseForStop(hold_);
 }
 
 bool PrivateFile::Make(const std::string& folder, const std::string& prefix, const std::string& suffix) {
     std::string path =
         folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + prefix + "XXXXXX" + suffix;
     // mkstemps: owner only, made exclusively, a name of its own.
+    StopsDeferred deferred;
     fd_ = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (fd_ < 0) {
         Fail(errno);
         return false;
     }
     path_ = path;
+    hold_ = HoldForStop(AT_FDCWD, path_);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/LongDouble.h"
+#include "tests/support/Process.h"
 #include "tests/support/Scenario.h"
 
 namespace {
@@ -351,6 +353,102 @@ TEST(Export, ReplacingAFileKeepsItsModeLinksAndOwner) {
     EXPECT_EQ(full->err, "veltra: cannot write '" + dir.Path("small/theirs.png") +
                              "': No space left on device. Its folder takes no new files, so it was being "
                              "written in place and may now be cut short.\n");
+}
+
+// What a file is besides its contents: owner, group, mode, links, and its ACL as getfacl gives it.
+std::string FileFacts(const std::string& path) {
+    return support::Run({"stat", "-c", "%u:%g %a %h", path}).out +
+           support::Run({"getfacl", "-c", "-p", path}).out;
+}
+
+// As root and as nobody: a file with an ACL, another user's file, a file of two names are replaced keeping
+// all they were, every name giving the new plot; a read-only file is refused to nobody with one line and
+// code 2 and stays as it was. Nothing is left beside them.
+TEST(Export, ReplacingKeepsTheAclOwnerGroupAndLinksAndAReadOnlyFileIsRefused) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "files of other users need root";
+    ASSERT_TRUE(support::Run({"setfacl", "--version"}).Ok()) << "setfacl (the acl package) is needed";
+    const std::string input = "5000 300\n\n";
+    const struct {
+        std::string what;
+        mode_t mode;
+        uid_t owner;  // 0: nobody
+        bool acl, secondName;
+        bool refusedToNobody;
+    } cases[] = {
+        {"an ACL that lets nobody write a file of root's", 0640, 0, true, false, false},
+        {"a file of another user's that anyone may write", 0666, 1000, false, false, false},
+        {"a file of two names", 0644, nobody->pw_uid, false, true, false},
+        {"a read-only file", 0444, nobody->pw_uid, false, false, true},
+    };
+    for (const bool asNobody : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what + (asNobody ? ", as nobody" : ", as root"));
+            ScratchDir dir("export");
+            ASSERT_EQ(::chown(dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            ::chmod(dir.Path().c_str(), 0755);
+            const std::string file = dir.Path("plot.png");
+            std::ofstream(file) << "old";
+            ::chmod(file.c_str(), c.mode);
+            ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+            if (c.acl) {
+                ASSERT_TRUE(support::Run({"setfacl", "-m", "u:nobody:rw", file}).Ok());
+            }
+            std::vector<std::string> names = {"plot.png"};
+            if (c.secondName) {
+                ASSERT_EQ(::link(file.c_str(), dir.Path("other.png").c_str()), 0);
+                names.insert(names.begin(), "other.png");
+            }
+            const std::string before = FileFacts(file);
+            const std::vector<std::string> args = {"--export", file, "--size", "200x100"};
+            std::optional<support::Result> run;
+            if (asNobody) {
+                run = ExportAsNobody(args, input);
+                if (!run)
+                    GTEST_SKIP()
+                        << "the export cannot run as nobody here (it needs root, setpriv and a build "
+                           "folder that nobody may reach)";
+            } else {
+                run = Export(args, input);
+            }
+            if (asNobody && c.refusedToNobody) {
+                EXPECT_EQ(run->code, 2);
+                EXPECT_EQ(run->err, "veltra: cannot write '" + file + "': The file is read-only.\n");
+                EXPECT_EQ(support::Slurp(file), "old");
+            } else {
+                EXPECT_EQ(run->code, 0) << run->err;
+                for (const std::string& name : names)
+                    EXPECT_EQ(support::ReadPng(dir.Path(name)).width, 200) << name;
+            }
+            EXPECT_EQ(FileFacts(file), before);
+            EXPECT_EQ(dir.Names(), names);
+        }
+    }
+}
+
+// A stop while a large plot is drawn into a file: the hidden file beside it goes, the old file stays whole,
+// and the process ends by the signal.
+TEST(Export, AStopDuringAnExportLeavesTheOldFileAndNothingElse) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ScratchDir dir("export");
+        const std::string file = dir.Path("x.png");
+        std::ofstream(file) << "old";
+        support::Child run({ProgramPath, "--export", file, "--size", "16384x16384"},
+                           {{"DISPLAY", std::nullopt},
+                            {"WAYLAND_DISPLAY", std::nullopt},
+                            {"QT_QPA_PLATFORM", std::nullopt},
+                            {"XDG_CACHE_HOME", TestCache()}});
+        run.Send("5000 300\n\n");
+        // Signalled once the new contents' own file is there.
+        ASSERT_TRUE(support::WaitFor([&] { return dir.Names().size() == 2 || !run.Running(); },
+                                     support::milliseconds(30000)));
+        ASSERT_EQ(dir.Names().size(), 2u);
+        ::kill(run.Pid(), signal);
+        EXPECT_EQ(run.WaitExit(support::milliseconds(30000)), 128 + signal);
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"x.png"});
+        EXPECT_EQ(support::Slurp(file), "old");
+    }
 }
 
 // A full name of the longest legal length (4095 bytes) is written; the name beside it that the new

@@ -603,6 +603,8 @@ TEST(Export, AKeptFontMatchServesOnlyWhileNothingChanged) {
             line += "x";
             break;
         }
+    const std::string fifo = dir.Path("font.ttf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     std::vector<std::string> unparsable = entry;
     unparsable[4] = ":::\\";
     const struct {
@@ -614,6 +616,8 @@ TEST(Export, AKeptFontMatchServesOnlyWhileNothingChanged) {
         {"another font, the old one's stamp", naming(other, entry[3]).Sealed(), windowFonts[0], false},
         {"no font, its stamp right", naming("/etc/passwd", FileState("/etc/passwd")).Sealed(), windowFonts[0],
          false},
+        // A FIFO would hold the font loader for ever.
+        {"a FIFO, its stamp right", naming(fifo, FileState(fifo)).Sealed(), windowFonts[0], false},
         {"garbage", "garbage\n\n\t\t\t\n", windowFonts[0], false},
         {"a pattern fontconfig cannot read", matches.WithEntry(unparsable).Sealed(), windowFonts[0], false},
     };

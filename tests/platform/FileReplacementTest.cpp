@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -164,19 +165,27 @@ TEST(FileReplacement, TheOldFileKeepsItsModeOwnerAndLinks) {
 
 // A link is followed only where writing through it would reach a file: a link to a device or FIFO is
 // itself replaced (the device untouched), and another user's link in a sticky folder anyone may write
-// (/tmp) is not followed, as the kernel's protected_symlinks would not.
+// (/tmp) is not followed, as the kernel's protected_symlinks would not. The device is the test's own, made
+// in its folder: a fault here must not reach the machine's.
 TEST(FileReplacement, LinksAreFollowedOnlyToFiles) {
     ScratchDir dir("replacement");
-    ::symlink("/dev/null", dir.Path("null.pdf").c_str());
+    std::vector<std::string> names = {"fifo.svg"};
     ::mkfifo(dir.Path("fifo").c_str(), 0644);
     ::symlink("fifo", dir.Path("fifo.svg").c_str());
-    for (const char* name : {"null.pdf", "fifo.svg"}) {
+    const bool device = ::mknod(dir.Path("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    if (device) {
+        ::symlink(dir.Path("null").c_str(), dir.Path("null.pdf").c_str());
+        names.push_back("null.pdf");
+    }
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReplaceFile(dir.Path(name), "new").error, 0);
         EXPECT_FALSE(std::filesystem::is_symlink(dir.Path(name)));
         EXPECT_EQ(Slurp(dir.Path(name)), "new");
     }
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    if (device) {
+        EXPECT_TRUE(std::filesystem::is_character_file(dir.Path("null")));
+    }
     EXPECT_TRUE(std::filesystem::is_fifo(dir.Path("fifo")));
 
     const passwd* nobody = ::getpwnam("nobody");

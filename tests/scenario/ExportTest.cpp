@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -31,6 +32,10 @@ using support::ScratchDir;
 
 const std::string ProgramPath = VELTRA_PROGRAM;
 
+// A guard against a hang, far above what an export takes even under emulation on a loaded machine (where a
+// fresh font match alone takes seconds).
+const support::milliseconds ExportDeadline{120000};
+
 // A cache folder for the test's runs, not the user's.
 std::string TestCache() {
     static ScratchDir cache("export-cache");
@@ -48,7 +53,7 @@ support::Result Export(const std::vector<std::string>& args, const std::string& 
                {"QT_QPA_PLATFORM", std::nullopt},
                {"XDG_CACHE_HOME", cache}};
     for (const auto& [name, value] : extra) env[name] = value;
-    return support::Run(argv, env, support::milliseconds(30000), input);
+    return support::Run(argv, env, ExportDeadline, input);
 }
 
 // The fonts a PDF embeds, without the subset tags.
@@ -293,7 +298,7 @@ std::optional<support::Result> ExportAsNobody(const std::vector<std::string>& ar
                      {"QT_QPA_PLATFORM", std::nullopt},
                      {"HOME", std::nullopt},
                      {"XDG_CACHE_HOME", std::nullopt}};
-    return support::Run(argv, env, support::milliseconds(30000), input);
+    return support::Run(argv, env, ExportDeadline, input);
 }
 
 // Writing over an existing file changes its contents alone: its mode, its links and its owner stay,
@@ -441,11 +446,11 @@ TEST(Export, AStopDuringAnExportLeavesTheOldFileAndNothingElse) {
                             {"XDG_CACHE_HOME", TestCache()}});
         run.Send("5000 300\n\n");
         // Signalled once the new contents' own file is there.
-        ASSERT_TRUE(support::WaitFor([&] { return dir.Names().size() == 2 || !run.Running(); },
-                                     support::milliseconds(30000)));
+        ASSERT_TRUE(
+            support::WaitFor([&] { return dir.Names().size() == 2 || !run.Running(); }, ExportDeadline));
         ASSERT_EQ(dir.Names().size(), 2u);
         ::kill(run.Pid(), signal);
-        EXPECT_EQ(run.WaitExit(support::milliseconds(30000)), 128 + signal);
+        EXPECT_EQ(run.WaitExit(ExportDeadline), 128 + signal);
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"x.png"});
         EXPECT_EQ(support::Slurp(file), "old");
     }
@@ -646,7 +651,16 @@ TEST(Export, ADamagedFontCacheIsRebuilt) {
         std::function<void()> damage;
     } cases[] = {
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(kept.c_str(), 0644), 0); }},
-        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", kept); }},
+        {"a link to a zero device",
+         [&] {
+             // The test's own device, never the machine's (making one needs root; else a FIFO stands in).
+             const std::string zero = dir.Path("zero");
+             if (!std::filesystem::exists(std::filesystem::symlink_status(zero)) &&
+                 ::mknod(zero.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) != 0) {
+                 ASSERT_EQ(::mkfifo(zero.c_str(), 0644), 0);
+             }
+             std::filesystem::create_symlink(zero, kept);
+         }},
         {"a gigabyte appended",
          [&] {
              std::ofstream(kept) << original;
@@ -744,7 +758,7 @@ TEST(Export, ARelativeHomeOrCacheFolderIsNoCacheFolder) {
                          {"XDG_CACHE_HOME", at(c.cache)}};
         auto run =
             support::Run({"env", "-C", dir.Path("work"), ProgramPath, "--export", dir.Path("out/p.pdf")}, env,
-                         support::milliseconds(30000), "5000 300\n\n");
+                         ExportDeadline, "5000 300\n\n");
         ASSERT_TRUE(run.Ok()) << run.err;
         ExpectPlotText(dir.Path("out/p.pdf"));
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path("work")));
@@ -903,8 +917,8 @@ TEST(Export, TheWindowsKeptChoicesChangeNothing) {
                          {"QT_QPA_PLATFORM", std::nullopt},
                          {"XDG_CACHE_HOME", TestCache()},
                          {"XDG_CONFIG_HOME", dir.Path(config)}};
-        auto r = support::Run({ProgramPath, "--export", file, "--size", "800x600"}, env,
-                              support::milliseconds(30000), "5000 300\n\n");
+        auto r = support::Run({ProgramPath, "--export", file, "--size", "800x600"}, env, ExportDeadline,
+                              "5000 300\n\n");
         ASSERT_EQ(r.code, 0) << r.err;
         images.push_back(support::ReadPng(file));
     }

@@ -283,15 +283,18 @@ std::optional<scenario::Result> DriveAsNobody(const ScratchDir& dir, const std::
     std::vector<std::string> argv = asNobody;
     argv.insert(argv.end(), {"test", "-x", VELTRA_DRIVE});
     if (!support::Run(argv).Ok()) return std::nullopt;
-    std::filesystem::create_directories(dir.Path("home"));
-    ::chown(dir.Path("home").c_str(), nobody->pw_uid, nobody->pw_gid);
+    for (const char* folder : {"home", "home/runtime"}) {
+        std::filesystem::create_directories(dir.Path(folder));
+        ::chown(dir.Path(folder).c_str(), nobody->pw_uid, nobody->pw_gid);
+    }
+    ::chmod(dir.Path("home/runtime").c_str(), 0700);
     argv = asNobody;
     argv.push_back(VELTRA_DRIVE);
     const support::Env env = {{"QT_QPA_PLATFORM", "offscreen"},
                               {"HOME", dir.Path("home")},
                               {"XDG_CONFIG_HOME", dir.Path("home/.config")},
                               {"XDG_CACHE_HOME", dir.Path("home/.cache")},
-                              {"XDG_RUNTIME_DIR", std::nullopt}};
+                              {"XDG_RUNTIME_DIR", dir.Path("home/runtime")}};
     const support::Result run = support::Run(argv, env, support::milliseconds(120000), script);
     scenario::Result r;
     r.exitCode = run.code;

@@ -27,15 +27,84 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A link's contents; false (error set) when it cannot be read whole.
+bool ReadLink(const std::string& path, std::string& target, int& error) {
+    char link[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), link, sizeof link);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof link)) {
+        error = n < 0 ? errno : n == 0 ? ENOENT : ENAMETOOLONG;
+        return false;
+    }
+    target.assign(link, static_cast<std::size_t>(n));
+    return true;
+}
+
+// As the kernel's protected_symlinks has it: a link in a sticky folder that others may write, neither the
+// process's own nor the folder owner's, was planted by another user and must not aim the write.
+bool Planted(const std::string& link, const struct stat& st) {
+    struct stat folder {};
+    return ::stat(FolderOf(link).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+           (folder.st_mode & S_IWOTH) && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid;
+}
+
+// Whether a folder on the way to path's last part is reached through a planted link. The folders are
+// walked as the kernel walks them, each link's target taking its place; a walk that ends early (a part
+// not there, too many links) finds nothing, and the write then fails on its own.
+bool PlantedOnTheWay(const std::string& path) {
+    std::string done;  // the folders walked so far, as a path without links
+    if (path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd)) return false;
+        done = cwd;
+    }
+    std::vector<std::string> rest;  // the parts still to walk, the next one last
+    auto push = [&rest](const std::string& p) {
+        std::vector<std::string> parts;
+        for (std::size_t from = 0, slash; from <= p.size(); from = slash + 1) {
+            slash = p.find('/', from);
+            if (slash == std::string::npos) slash = p.size();
+            parts.push_back(p.substr(from, slash - from));
+        }
+        rest.insert(rest.end(), parts.rbegin(), parts.rend());
+    };
+    push(FolderOf(path));
+    for (int links = 0; !rest.empty();) {
+        const std::string part = rest.back();
+        rest.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            done = done.empty() ? done : FolderOf(done) == "/" ? std::string() : FolderOf(done);
+            continue;
+        }
+        const std::string next = done + "/" + part;
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) return false;
+        if (!S_ISLNK(st.st_mode)) {
+            done = next;
+            continue;
+        }
+        std::string target;
+        int error = 0;
+        if (Planted(next, st)) return true;
+        if (++links > MaxLinks || !ReadLink(next, target, error)) return false;
+        if (target[0] == '/') done.clear();
+        push(target);
+    }
+    return false;
+}
+
 // The path a write to path reaches: its last part's links followed to a regular file or to a name not
 // there yet (as writing through the link would make it). A link to anything else (a device, a FIFO, a
 // folder) is not followed: the name itself is replaced, as before. The folders on the way stay as they
-// are named (a rename in the folder reaches the same file). As the kernel's protected_symlinks does, a
-// link in a sticky folder that others may write is followed only when it is the process's own or the
-// folder owner's: another user's link there must not aim the write.
+// are named (a rename in the folder reaches the same file). A planted link (above) anywhere on the way,
+// in the folders or as the last part, refuses the write.
 bool FollowLinks(std::string& path, int& error) {
     std::string at = path;
     for (int i = 0; i <= MaxLinks; ++i) {
+        if (PlantedOnTheWay(at)) {
+            error = EACCES;
+            return false;
+        }
         struct stat st {};
         if (::lstat(at.c_str(), &st) != 0) {
             path = at;  // not there yet: made where the links lead
@@ -45,19 +114,9 @@ bool FollowLinks(std::string& path, int& error) {
             if (S_ISREG(st.st_mode)) path = at;
             return true;
         }
-        struct stat folder {};
-        if (::stat(FolderOf(at).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
-            (folder.st_mode & S_IWOTH) && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid) {
-            error = EACCES;
-            return false;
-        }
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(at.c_str(), link, sizeof link);
-        if (n <= 0 || n >= static_cast<ssize_t>(sizeof link)) {
-            error = n < 0 ? errno : n == 0 ? ENOENT : ENAMETOOLONG;
-            return false;
-        }
-        const std::string target(link, static_cast<std::size_t>(n));
+        std::string target;
+        if (Planted(at, st)) error = EACCES;
+        if (error != 0 || !ReadLink(at, target, error)) return false;
         const std::size_t slash = at.rfind('/');
         at = target[0] == '/' || slash == std::string::npos ? target : at.substr(0, slash + 1) + target;
     }

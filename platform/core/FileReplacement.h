@@ -7,8 +7,8 @@
 //   written in place instead, and a failure then may leave the old file cut short: MayBeCut() tells. A file
 //   the process may not write is refused, never replaced. A symbolic link named by the path's last part is
 //   followed, so its target gets the contents and the link stays (a link to anything else is replaced
-//   itself, and one that others planted in a sticky folder such as /tmp is refused); links in the folders
-//   on the way are the kernel's to follow.
+//   itself). A link that another user planted in a sticky folder such as /tmp refuses the write, wherever
+//   it lies on the way: the last part or any folder.
 // - a private file: a temporary file of the process's own (owner only), removed when it goes.
 // Both are removed should the process be stopped while they are the process's own (core/StopSignals).
 // Each failure is kept as its errno, the first one standing: what follows from it would only hide the cause.

@@ -190,14 +190,44 @@ TEST(FileReplacement, LinksAreFollowedOnlyToFiles) {
 
     const passwd* nobody = ::getpwnam("nobody");
     if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "a link of another user's needs root to make";
-    ScratchDir shared("replacement");
+    // In a sticky folder anyone may write: links of nobody's (planted) and of the process's own, to a file
+    // and to a folder of the process's, and a link of the process's elsewhere that leads through one.
+    ScratchDir shared("replacement"), own("replacement");
     ::chmod(shared.Path().c_str(), 01777);
     Put(shared.Path("mine.pdf"), "old", 0644);
-    ::symlink(shared.Path("mine.pdf").c_str(), shared.Path("planted.pdf").c_str());
-    ASSERT_EQ(::lchown(shared.Path("planted.pdf").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    EXPECT_EQ(ReplaceFile(shared.Path("planted.pdf"), "new").error, EACCES);
-    EXPECT_EQ(Slurp(shared.Path("mine.pdf")), "old");
+    std::filesystem::create_directory(own.Path("sub"));
+    Put(own.Path("sub/plot.pdf"), "old", 0644);
+    const auto link = [&](const std::string& target, const std::string& name, bool planted) {
+        ::symlink(target.c_str(), name.c_str());
+        if (planted) {
+            ASSERT_EQ(::lchown(name.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+    };
+    link(shared.Path("mine.pdf"), shared.Path("planted.pdf"), true);
+    link(own.Path("sub"), shared.Path("planted-folder"), true);
+    link(own.Path("sub"), shared.Path("own-folder"), false);
+    link(shared.Path("planted-folder/plot.pdf"), own.Path("through.pdf"), false);
+    link("../" + std::filesystem::path(shared.Path()).parent_path().filename().string() + "/planted-folder",
+         own.Path("relative"), false);
+    const struct {
+        std::string target, file;  // what is replaced, and the file the contents would reach
+        bool refused;
+    } cases[] = {
+        {shared.Path("planted.pdf"), shared.Path("mine.pdf"), true},
+        {shared.Path("planted-folder/plot.pdf"), own.Path("sub/plot.pdf"), true},
+        {shared.Path("planted-folder/../sub/plot.pdf"), own.Path("sub/plot.pdf"), true},
+        {own.Path("through.pdf"), own.Path("sub/plot.pdf"), true},
+        {own.Path("relative/plot.pdf"), own.Path("sub/plot.pdf"), true},
+        {shared.Path("own-folder/plot.pdf"), own.Path("sub/plot.pdf"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Put(c.file, "old", 0644);
+        EXPECT_EQ(ReplaceFile(c.target, "new").error, c.refused ? EACCES : 0);
+        EXPECT_EQ(Slurp(c.file), c.refused ? "old" : "new");
+    }
     EXPECT_TRUE(std::filesystem::is_symlink(shared.Path("planted.pdf")));
+    EXPECT_EQ(own.Names(), (std::vector<std::string>{"relative", "sub", "through.pdf"}));
 }
 
 // Runs body as the user nobody in a child process and returns its exit code, or -1 when the process cannot

@@ -360,12 +360,6 @@ TEST(Export, ReplacingAFileKeepsItsModeLinksAndOwner) {
                              "written in place and may now be cut short.\n");
 }
 
-// What a file is besides its contents: owner, group, mode, links, and its ACL as getfacl gives it.
-std::string FileFacts(const std::string& path) {
-    return support::Run({"stat", "-c", "%u:%g %a %h", path}).out +
-           support::Run({"getfacl", "-c", "-p", path}).out;
-}
-
 // As root and as nobody: a file with an ACL, another user's file, a file of two names are replaced keeping
 // all they were, every name giving the new plot; a read-only file is refused to nobody with one line and
 // code 2 and stays as it was. Nothing is left beside them.
@@ -390,21 +384,11 @@ TEST(Export, ReplacingKeepsTheAclOwnerGroupAndLinksAndAReadOnlyFileIsRefused) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what + (asNobody ? ", as nobody" : ", as root"));
             ScratchDir dir("export");
-            ASSERT_EQ(::chown(dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-            ::chmod(dir.Path().c_str(), 0755);
             const std::string file = dir.Path("plot.png");
-            std::ofstream(file) << "old";
-            ::chmod(file.c_str(), c.mode);
-            ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
-            if (c.acl) {
-                ASSERT_TRUE(support::Run({"setfacl", "-m", "u:nobody:rw", file}).Ok());
-            }
-            std::vector<std::string> names = {"plot.png"};
-            if (c.secondName) {
-                ASSERT_EQ(::link(file.c_str(), dir.Path("other.png").c_str()), 0);
-                names.insert(names.begin(), "other.png");
-            }
-            const std::string before = FileFacts(file);
+            const std::vector<std::string> names = support::MakeKeptFile(
+                dir, "plot.png", {c.mode, c.owner, c.acl, c.secondName ? "other.png" : ""});
+            ASSERT_FALSE(names.empty());
+            const std::string before = support::FileFacts(file);
             const std::vector<std::string> args = {"--export", file, "--size", "200x100"};
             std::optional<support::Result> run;
             if (asNobody) {
@@ -425,7 +409,7 @@ TEST(Export, ReplacingKeepsTheAclOwnerGroupAndLinksAndAReadOnlyFileIsRefused) {
                 for (const std::string& name : names)
                     EXPECT_EQ(support::ReadPng(dir.Path(name)).width, 200) << name;
             }
-            EXPECT_EQ(FileFacts(file), before);
+            EXPECT_EQ(support::FileFacts(file), before);
             EXPECT_EQ(dir.Names(), names);
         }
     }

@@ -337,6 +337,49 @@ TEST(SaveAs, AReadOnlyFileIsNotReplaced) {
     }
 }
 
+// Save Data As by root and by nobody over a file with an ACL, another user's file and a file of two names:
+// each keeps its owner, group, mode, ACL and both names, every name giving the new table.
+TEST(SaveAs, ReplacingKeepsTheAclOwnerGroupAndLinks) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "files of other users need root";
+    ASSERT_TRUE(support::Run({"setfacl", "--version"}).Ok()) << "setfacl (the acl package) is needed";
+    const struct {
+        std::string what;
+        mode_t mode;
+        uid_t owner;
+        bool acl, secondName;
+    } cases[] = {
+        {"an ACL that lets nobody write a file of root's", 0640, 0, true, false},
+        {"a file of another user's that anyone may write", 0666, 1000, false, false},
+        {"a file of two names", 0644, nobody->pw_uid, false, true},
+    };
+    for (const bool asNobody : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what + (asNobody ? ", as nobody" : ", as root"));
+            ScratchDir dir("saveas");
+            const std::string file = dir.Path("data.csv");
+            const std::vector<std::string> names = support::MakeKeptFile(
+                dir, "data.csv", {c.mode, c.owner, c.acl, c.secondName ? "other.csv" : ""});
+            ASSERT_FALSE(names.empty());
+            const std::string before = support::FileFacts(file);
+            const std::string script = ToPlot + "menu 14\nanswer " + file + "\nbox\nkey Enter\nstate\n";
+            std::optional<scenario::Result> r;
+            if (asNobody) {
+                r = DriveAsNobody(dir, script);
+                if (!r) GTEST_SKIP() << "the driver cannot run as nobody here";
+            } else {
+                r = Drive(dir, script);
+            }
+            EXPECT_EQ(r->Value("box"), "Veltra: " + file + " already exists.\\nDo you want to replace it?");
+            EXPECT_EQ(r->Value("MessageBox"), "closed");
+            EXPECT_EQ(support::FileFacts(file), before);
+            for (const std::string& name : names)
+                EXPECT_EQ(support::Slurp(dir.Path(name)).rfind("wavelength_um,", 0), 0u) << name;
+            EXPECT_EQ(Saved(dir), names);
+        }
+    }
+}
+
 // What cannot be saved says why: a name longer than a full name may be, a window larger than a file holds.
 TEST(SaveAs, WhatCannotBeSavedSaysWhy) {
     ScratchDir dir("saveas");

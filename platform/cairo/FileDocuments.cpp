@@ -47,9 +47,17 @@ namespace {
 
 // Why the file could not be written; and where it was being written in place, that the old one may be cut.
 void NoteWriteFailure(const FileReplacement& file) {
+    if (file.ReadOnly()) {
+        NoteError(PMERR_FILE_WRITE_FAILED, "The file is read-only.");
+        return;
+    }
     std::string words = FileErrorWords(file.Error());
     if (file.MayBeCut())
-        words += " Its folder takes no new files, so it was being written in place and may now be cut short.";
+        words +=
+            file.WrittenInPlace() == FileReplacement::InPlace::FolderTakesNoFile
+                ? " Its folder takes no new files, so it was being written in place and may now be cut short."
+                : " It was being written in place, to keep its links, owner and attributes, and may now be "
+                  "cut short.";
     NoteError(PMERR_FILE_WRITE_FAILED, words);
 }
 

@@ -46,6 +46,13 @@ std::string State(const std::string& path) {
     return buf;
 }
 
+// Whether a kept match's font may be opened: a FIFO or a device named by a crafted cache would hold or
+// flood the font loader.
+bool RegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Fontconfig's settings in the environment.
 std::string EnvironmentLine() {
     std::string line = "env\t";
@@ -129,6 +136,7 @@ class Matches {
         if (!p) return nullptr;
         FcChar8* file = nullptr;
         if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch ||
+            !RegularFile(reinterpret_cast<const char*>(file)) ||
             State(reinterpret_cast<const char*>(file)) != it->second.fileState) {
             FcPatternDestroy(p);
             return nullptr;

@@ -5,11 +5,11 @@
 // when it was asked has the same state (modification time, size, inode, or its absence): each
 // configuration file and folder fontconfig read and the folder holding each, the font folders it was
 // configured with and scanned, its cache folders, the user's configuration places it would read once
-// they exist, and the font file itself. A file that fontconfig would include only when it exists, in a
-// folder where nothing it read lies, is not watched; a font file rewritten in place with its old time and
-// size is caught only when cairo cannot load it (the caller then asks afresh). The cache, under
-// $XDG_CACHE_HOME (else $HOME/.cache; neither when relative), is read only as a regular file within a
-// bound, whole and with its sum intact; a damaged one, a FIFO or a link to a device in its place is
+// they exist, and the font file itself, which must be a regular file. A file that fontconfig would include
+// only when it exists, in a folder where nothing it read lies, is not watched; a font file rewritten in place
+// with its old time and size is caught only when cairo cannot load it (the caller then asks afresh). The
+// cache, under $XDG_CACHE_HOME (else $HOME/.cache; neither when relative), is read only as a regular file
+// within a bound, whole and with its sum intact; a damaged one, a FIFO or a link to a device in its place is
 // replaced by a fresh one.
 
 #include <fontconfig/fontconfig.h>

@@ -1,14 +1,19 @@
 #pragma once
 // Files written whole. Two kinds, one way of writing:
-// - a replacement: new contents for a file that may exist. They go to a file of their own beside it,
-//   which takes the old file's mode (and owner and group, where the process may set them), is synced and
-//   then renamed over it; a symbolic link to a file is followed, so its target gets the contents and the
-//   link stays (a link to anything else is replaced itself, and one that others planted in /tmp is refused).
-//   Where the folder takes no new file but the file itself may be written, the contents are written in
-//   place instead, and a failure then may leave the old file cut short: MayBeCut() tells.
+// - a replacement: new contents for a file that may exist. They go to a file of their own beside it, which
+//   takes all the old file was (owner, group, mode, ACL and other extended attributes), is synced and then
+//   renamed over it. Where a new file could not be all the old one was (the old one has other links, or an
+//   owner, group or attribute the process may not give), or the folder takes no new file, the contents are
+//   written in place instead, and a failure then may leave the old file cut short: MayBeCut() tells. A file
+//   the process may not write is refused, never replaced. A symbolic link named by the path's last part is
+//   followed, so its target gets the contents and the link stays (a link to anything else is replaced
+//   itself). A link that another user planted in a sticky folder such as /tmp refuses the write, wherever
+//   it lies on the way: the last part or any folder.
 // - a private file: a temporary file of the process's own (owner only), removed when it goes.
+// Both are removed should the process be stopped while they are the process's own (core/StopSignals).
 // Each failure is kept as its errno, the first one standing: what follows from it would only hide the cause.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -53,14 +58,29 @@ class FileReplacement final : public FileOutput {
     bool Commit();
     // Whether a failure may have left the old file cut short (it was being written in place).
     bool MayBeCut() const { return cut_; }
+    // Why the file is written in place, if it is.
+    enum class InPlace { No, FolderTakesNoFile, KeepsWhatItIs };
+    InPlace WrittenInPlace() const { return inPlace_; }
+    // Whether the file was refused as one the process may not write.
+    bool ReadOnly() const { return readOnly_; }
 
   private:
     bool BeforeWrite() override;
+    // Gives the new file the old one's owner, group, attributes and mode; false where it cannot have them
+    // all.
+    bool TakeWhatItWas(const struct ::stat& old);
+    // Opens the old file itself to be written over, for the reason given.
+    bool OpenInPlace(InPlace why);
+    // The new contents' file removed, its hold for a stop released.
+    void DropScratch();
 
-    int folder_ = -1;      // the folder the file lies in
+    int folder_ = -1;  // the folder the file lies in
+    std::string folderPath_;
     std::string name_;     // the file's name in it (the link's target for a link)
     std::string scratch_;  // the new contents' own name in it; empty when written in place or once renamed
-    bool inPlace_ = false, cut_ = false;
+    int hold_ = -1;        // the scratch file's hold for a stop
+    InPlace inPlace_ = InPlace::No;
+    bool cut_ = false, readOnly_ = false;
 };
 
 class PrivateFile final : public FileOutput {
@@ -77,6 +97,7 @@ class PrivateFile final : public FileOutput {
 
   private:
     std::string path_;
+    int hold_ = -1;  // the file's hold for a stop
 };
 
 // What a replacement came to: 0 or the errno of its first failure, and whether the old file may be cut.

@@ -3,12 +3,18 @@
 
 #include "core/Profile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include "core/Backend.h"
 #include "core/Environment.h"
@@ -47,6 +53,48 @@ bool MakeFolders(const std::string& path) {
     }
     return true;
 }
+
+// The user profile's lock, held while the profile is read, changed and replaced, so that two running
+// copies never write over each other's choices: an flock on a file beside the profile, as KConfig
+// keeps one. The holder removes the file before letting go, so a copy that then takes the lock on the old
+// file finds the name gone (or another file under it) and takes the lock afresh. A lock not had within a
+// few seconds (a copy that hangs holding it, a FIFO in its place) is gone without: the write is made as
+// it was before there was a lock.
+class ProfileLock {
+  public:
+    explicit ProfileLock(std::string path) : path_(std::move(path)) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (fd_ < 0 && std::chrono::steady_clock::now() < end) {
+            const int fd =
+                ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+            struct stat held {};
+            if (fd < 0 || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+                if (fd >= 0) ::close(fd);
+                return;
+            }
+            bool locked = false;
+            while (!(locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0) && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            struct stat named {};
+            if (locked && ::stat(path_.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+                named.st_ino == held.st_ino)
+                fd_ = fd;
+            else
+                ::close(fd);
+        }
+    }
+    ~ProfileLock() {
+        if (fd_ < 0) return;
+        ::unlink(path_.c_str());
+        ::close(fd_);
+    }
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
 
 std::optional<std::string> SpoolerValue(const std::string& app, const std::string& key) {
     Spooler& spooler = GetSpooler();
@@ -144,11 +192,14 @@ bool WriteUserProfileValue(const std::string& app, const std::string& key, const
         value.find_first_of("\n\r") != std::string::npos)
         return false;
     struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && (errno != ENOENT || !MakeFolders(path))) return false;
+    // Only this key changes, over what the file holds now.
+    ProfileLock lock(path + ".lock");
     std::optional<std::string> text = std::string();
     if (::stat(path.c_str(), &st) == 0)
         text =
             ReadSmallFile(path, MaxProfileFile);  // a file that cannot be read as a profile is never replaced
-    else if (errno != ENOENT || !MakeFolders(path))
+    else if (errno != ENOENT)
         return false;
     if (!text) return false;
     return ReplaceFile(path, WithIniValue(*text, app, key, value)).error == 0;

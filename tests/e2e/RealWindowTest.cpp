@@ -134,6 +134,34 @@ Rect CursorMask(const std::string& cursor, int clientHeight) {
 class XSession {
   public:
     XSession(const Scratch& scratch, int width, int height) : scratch_(scratch) {
+        // A server that cannot take the display it picked (one of another test's that came and went at the
+        // same moment, a lock left by a killed one) is started afresh, a few times.
+        for (int attempt = 0; attempt < 3 && !wmReady_; ++attempt) {
+            if (openbox_) openbox_->Stop();
+            if (xvfb_) xvfb_->Stop();
+            openbox_.reset();
+            xvfb_.reset();
+            Start(width, height);
+        }
+    }
+    ~XSession() {
+        if (openbox_) openbox_->Stop();
+        if (xvfb_) xvfb_->Stop();
+    }
+
+    bool Ready() const { return wmReady_; }
+    std::string Why() const {
+        return "Xvfb log:\n" + Slurp(scratch_ / "xvfb.log") + "openbox log:\n" +
+               Slurp(scratch_ / "openbox.log");
+    }
+    const Env& XEnv() const { return env_; }
+    Result X(const std::vector<std::string>& argv, milliseconds deadline = milliseconds(10000)) const {
+        return Run(argv, env_, deadline);
+    }
+
+  private:
+    void Start(int width, int height) {
+        const Scratch& scratch = scratch_;
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         // -displayfd: the server picks a free display and tells us when it accepts clients.
@@ -158,7 +186,7 @@ class XSession {
             },
             milliseconds(15000));
         close(fds[0]);
-        if (number.empty()) return;
+        if (number.empty() || !xvfb_->Running()) return;
         env_ = {{"DISPLAY", ":" + number},
                 {"HOME", (scratch / "home").string()},
                 {"XDG_CONFIG_HOME", (scratch / "home").string()},
@@ -174,22 +202,7 @@ class XSession {
             },
             milliseconds(15000));
     }
-    ~XSession() {
-        if (openbox_) openbox_->Stop();
-        if (xvfb_) xvfb_->Stop();
-    }
 
-    bool Ready() const { return wmReady_; }
-    std::string Why() const {
-        return "Xvfb log:\n" + Slurp(scratch_ / "xvfb.log") + "openbox log:\n" +
-               Slurp(scratch_ / "openbox.log");
-    }
-    const Env& XEnv() const { return env_; }
-    Result X(const std::vector<std::string>& argv, milliseconds deadline = milliseconds(10000)) const {
-        return Run(argv, env_, deadline);
-    }
-
-  private:
     const Scratch& scratch_;
     std::unique_ptr<Child> xvfb_, openbox_;
     Env env_;

@@ -23,8 +23,10 @@ debs=("$scratch"/out/*.deb)
 deb=${debs[0]}
 [ "$(dpkg-deb -f "$deb" Package)" = veltra ] || { echo "package name: $(dpkg-deb -f "$deb" Package)"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "package version: $(dpkg-deb -f "$deb" Version)"; exit 1; }
-# Lintian's own notes (such as running as root) are neither errors nor warnings.
-findings=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+# Lintian's own notes (such as running as root) are neither errors nor warnings. It leaves a cache folder
+# in TMPDIR: one in the scratch folder, removed with it.
+mkdir "$scratch/tmp"
+findings=$(TMPDIR="$scratch/tmp" lintian --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EW]: ' || true)
 [ -z "$findings" ] || { echo "lintian:"; echo "$findings"; exit 1; }
 
 # A second package, made a second later by someone whose umask lets the group write, is the same

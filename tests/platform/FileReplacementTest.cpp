@@ -9,7 +9,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +130,8 @@ TEST(FileReplacement, TheOldFileKeepsItsModeOwnerAndLinks) {
     const mode_t saved = ::umask(022);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Only root may write a read-only file; anyone else is refused (below).
+        if (c.mode == 0444 && !root) continue;
         ScratchDir dir("replacement");
         c.make(dir);
         std::vector<std::string> links;
@@ -159,31 +165,69 @@ TEST(FileReplacement, TheOldFileKeepsItsModeOwnerAndLinks) {
 
 // A link is followed only where writing through it would reach a file: a link to a device or FIFO is
 // itself replaced (the device untouched), and another user's link in a sticky folder anyone may write
-// (/tmp) is not followed, as the kernel's protected_symlinks would not.
+// (/tmp) is not followed, as the kernel's protected_symlinks would not. The device is the test's own, made
+// in its folder: a fault here must not reach the machine's.
 TEST(FileReplacement, LinksAreFollowedOnlyToFiles) {
     ScratchDir dir("replacement");
-    ::symlink("/dev/null", dir.Path("null.pdf").c_str());
+    std::vector<std::string> names = {"fifo.svg"};
     ::mkfifo(dir.Path("fifo").c_str(), 0644);
     ::symlink("fifo", dir.Path("fifo.svg").c_str());
-    for (const char* name : {"null.pdf", "fifo.svg"}) {
+    const bool device = ::mknod(dir.Path("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    if (device) {
+        ::symlink(dir.Path("null").c_str(), dir.Path("null.pdf").c_str());
+        names.push_back("null.pdf");
+    }
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReplaceFile(dir.Path(name), "new").error, 0);
         EXPECT_FALSE(std::filesystem::is_symlink(dir.Path(name)));
         EXPECT_EQ(Slurp(dir.Path(name)), "new");
     }
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    if (device) {
+        EXPECT_TRUE(std::filesystem::is_character_file(dir.Path("null")));
+    }
     EXPECT_TRUE(std::filesystem::is_fifo(dir.Path("fifo")));
 
     const passwd* nobody = ::getpwnam("nobody");
     if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "a link of another user's needs root to make";
-    ScratchDir shared("replacement");
+    // In a sticky folder anyone may write: links of nobody's (planted) and of the process's own, to a file
+    // and to a folder of the process's, and a link of the process's elsewhere that leads through one.
+    ScratchDir shared("replacement"), own("replacement");
     ::chmod(shared.Path().c_str(), 01777);
     Put(shared.Path("mine.pdf"), "old", 0644);
-    ::symlink(shared.Path("mine.pdf").c_str(), shared.Path("planted.pdf").c_str());
-    ASSERT_EQ(::lchown(shared.Path("planted.pdf").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    EXPECT_EQ(ReplaceFile(shared.Path("planted.pdf"), "new").error, EACCES);
-    EXPECT_EQ(Slurp(shared.Path("mine.pdf")), "old");
+    std::filesystem::create_directory(own.Path("sub"));
+    Put(own.Path("sub/plot.pdf"), "old", 0644);
+    const auto link = [&](const std::string& target, const std::string& name, bool planted) {
+        ::symlink(target.c_str(), name.c_str());
+        if (planted) {
+            ASSERT_EQ(::lchown(name.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+    };
+    link(shared.Path("mine.pdf"), shared.Path("planted.pdf"), true);
+    link(own.Path("sub"), shared.Path("planted-folder"), true);
+    link(own.Path("sub"), shared.Path("own-folder"), false);
+    link(shared.Path("planted-folder/plot.pdf"), own.Path("through.pdf"), false);
+    link("../" + std::filesystem::path(shared.Path()).parent_path().filename().string() + "/planted-folder",
+         own.Path("relative"), false);
+    const struct {
+        std::string target, file;  // what is replaced, and the file the contents would reach
+        bool refused;
+    } cases[] = {
+        {shared.Path("planted.pdf"), shared.Path("mine.pdf"), true},
+        {shared.Path("planted-folder/plot.pdf"), own.Path("sub/plot.pdf"), true},
+        {shared.Path("planted-folder/../sub/plot.pdf"), own.Path("sub/plot.pdf"), true},
+        {own.Path("through.pdf"), own.Path("sub/plot.pdf"), true},
+        {own.Path("relative/plot.pdf"), own.Path("sub/plot.pdf"), true},
+        {shared.Path("own-folder/plot.pdf"), own.Path("sub/plot.pdf"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Put(c.file, "old", 0644);
+        EXPECT_EQ(ReplaceFile(c.target, "new").error, c.refused ? EACCES : 0);
+        EXPECT_EQ(Slurp(c.file), c.refused ? "old" : "new");
+    }
     EXPECT_TRUE(std::filesystem::is_symlink(shared.Path("planted.pdf")));
+    EXPECT_EQ(own.Names(), (std::vector<std::string>{"relative", "sub", "through.pdf"}));
 }
 
 // Runs body as the user nobody in a child process and returns its exit code, or -1 when the process cannot
@@ -310,6 +354,187 @@ TEST(FileReplacement, WhatIsNotFinishedLeavesNothingAndTheFirstFailureIsTold) {
         EXPECT_EQ(ReplaceFile(dir.Path("loop-a"), "x").error, ELOOP);
     }
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"folder.png", "kept.svg", "loop-a", "loop-b"}));
+}
+
+// Everything a file is besides its contents, as far as a replacement must keep it.
+struct FileFacts {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    std::map<std::string, std::string> attributes;  // every extended attribute (an ACL is one), by name
+
+    static FileFacts Of(const std::string& path) {
+        const struct stat st = StatOf(path);
+        FileFacts facts{st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777), st.st_nlink, {}};
+        std::string names(4096, '\0');
+        const ssize_t size = ::llistxattr(path.c_str(), names.data(), names.size());
+        for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
+            const std::string name = names.c_str() + at;
+            std::string value(4096, '\0');
+            const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+            facts.attributes[name] = value.substr(0, got < 0 ? 0 : static_cast<std::size_t>(got));
+            at += name.size() + 1;
+        }
+        return facts;
+    }
+    bool operator==(const FileFacts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FileFacts& f) {
+    out << "uid " << f.uid << " gid " << f.gid << " mode " << std::oct << f.mode << std::dec << " links "
+        << f.links << " attributes";
+    for (const auto& [name, value] : f.attributes) out << " " << name << "(" << value.size() << " bytes)";
+    return out;
+}
+
+// A file with an ACL, another user's file, a file of two names, a file with an attribute of the user's:
+// replaced by root and by nobody, each keeps all it was (and, where a new file could not be all of it,
+// is written in place), its every name gives the new contents, and nothing else is left in the folder.
+TEST(FileReplacement, AFileKeepsItsAclOwnerAttributesAndEveryName) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "files of other users and a switch to nobody need root";
+    ASSERT_TRUE(support::Run({"setfacl", "--version"}).Ok()) << "setfacl (the acl package) is needed";
+    const uid_t other = 1000;  // a user the test does not run as, nor nobody
+    const struct {
+        const char* what;
+        std::function<void(const std::string& file, const std::string& folder)> make;
+        std::vector<std::string> names;  // the folder's after the replacement
+        bool inPlaceAsNobody;            // nobody cannot make a new file all the old one was
+    } cases[] = {
+        {"an ACL that lets nobody write a file of root's",
+         [](const std::string& file, const std::string&) {
+             Put(file, "old", 0640);
+             ASSERT_TRUE(support::Run({"setfacl", "-m", "u:nobody:rw", file}).Ok());
+         },
+         {"plot.pdf"},
+         true},
+        {"a file of another user's that anyone may write",
+         [&](const std::string& file, const std::string&) {
+             Put(file, "old", 0666);
+             ASSERT_EQ(::chown(file.c_str(), other, other), 0);
+         },
+         {"plot.pdf"},
+         true},
+        {"a file of two names",
+         [&](const std::string& file, const std::string& folder) {
+             Put(file, "old", 0664);
+             ASSERT_EQ(::chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+             ASSERT_EQ(::link(file.c_str(), (folder + "/other.pdf").c_str()), 0);
+         },
+         {"other.pdf", "plot.pdf"},
+         true},
+        {"a file of nobody's with an attribute and an ACL of its own",
+         [&](const std::string& file, const std::string&) {
+             Put(file, "old", 0604);
+             ASSERT_EQ(::chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+             ASSERT_EQ(::setxattr(file.c_str(), "user.veltra-test", "kept", 4, 0), 0);
+             ASSERT_TRUE(support::Run({"setfacl", "-m", "u:root:r,g:root:r", file}).Ok());
+         },
+         {"plot.pdf"},
+         false},
+    };
+    for (const bool asNobody : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (asNobody ? ", as nobody" : ", as root"));
+            ScratchDir dir("replacement");
+            // nobody's folder, where nobody may make files.
+            ASSERT_EQ(::chown(dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            ::chmod(dir.Path().c_str(), 0755);
+            const std::string file = dir.Path("plot.pdf");
+            c.make(file, dir.Path());
+            const FileFacts before = FileFacts::Of(file);
+            ASSERT_FALSE(before.attributes.empty() && c.names.size() == 1 && before.uid != other);
+            const ino_t inode = StatOf(file).st_ino;
+            if (asNobody) {
+                const int code = AsNobody([&] {
+                    if (::access(file.c_str(), W_OK) != 0) return 3;  // the scratch folder is out of reach
+                    FileReplacement replacement;
+                    const bool done =
+                        replacement.Begin(file) && replacement.Write("new", 3) && replacement.Commit();
+                    return !done ? 1 : (replacement.WrittenInPlace() != FileReplacement::InPlace::No) ? 4 : 0;
+                });
+                if (code == 3) GTEST_SKIP() << "nobody cannot reach " << dir.Path();
+                EXPECT_EQ(code, c.inPlaceAsNobody ? 4 : 0);
+            } else {
+                const auto replaced = ReplaceFile(file, "new");
+                EXPECT_EQ(replaced.error, 0) << std::strerror(replaced.error);
+            }
+            EXPECT_EQ(FileFacts::Of(file), before);
+            if (asNobody && c.inPlaceAsNobody) {
+                EXPECT_EQ(StatOf(file).st_ino, inode);
+            }
+            for (const std::string& name : c.names) EXPECT_EQ(Slurp(dir.Path(name)), "new") << name;
+            EXPECT_EQ(dir.Names(), c.names);
+        }
+    }
+}
+
+// A file its user may not write (mode 0444, the user not root) is refused, even where the folder would take
+// a new file: it stays as it was, and nothing is left beside it.
+TEST(FileReplacement, AFileTheUserMayNotWriteIsRefused) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "a switch to nobody needs root";
+    ScratchDir dir("replacement");
+    ASSERT_EQ(::chown(dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string file = dir.Path("plot.pdf");
+    Put(file, "old", 0444);
+    ASSERT_EQ(::chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    // 0: refused as read-only; 1: replaced; 2: refused, but said otherwise; 3: out of reach.
+    const int code = AsNobody([&] {
+        if (::access(dir.Path().c_str(), W_OK) != 0) return 3;
+        FileReplacement replacement;
+        if (replacement.Begin(file) && replacement.Write("new", 3) && replacement.Commit()) return 1;
+        return replacement.ReadOnly() && replacement.Error() == EACCES && !replacement.MayBeCut() ? 0 : 2;
+    });
+    if (code == 3) GTEST_SKIP() << "nobody cannot reach " << dir.Path();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Slurp(file), "old");
+    EXPECT_EQ(ModeOf(file), 0444u);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"plot.pdf"});
+}
+
+// A stop by SIGTERM, SIGINT or SIGHUP while a replacement and a private file are being written removes
+// both, leaves the old file as it was and ends the process by that signal; a stop signal that the process
+// was started with ignored stays ignored.
+TEST(FileReplacement, AStopRemovesTheFilesBeingWritten) {
+    const struct {
+        int signal;
+        bool ignored;
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGHUP, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? ", ignored" : ""));
+        ScratchDir dir("replacement");
+        Put(dir.Path("plot.pdf"), "old", 0644);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (c.ignored) ::signal(c.signal, SIG_IGN);
+            int code = 0;
+            {
+                FileReplacement replacement;
+                PrivateFile print;
+                if (!replacement.Begin(dir.Path("plot.pdf")) || !replacement.Write("new", 3) ||
+                    !print.Make(dir.Path(), "print-", ".pdf") || !print.Write("%PDF", 4) ||
+                    dir.Names().size() != 3)
+                    ::_exit(10);
+                ::raise(c.signal);
+                // Still running (the signal ignored): the files are there until they go.
+                if (dir.Names().size() != 3) code = 11;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (c.ignored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), c.signal);
+        }
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"plot.pdf"});
+        EXPECT_EQ(Slurp(dir.Path("plot.pdf")), "old");
+    }
 }
 
 // A full name as long as the system takes, whose own name is short: a longer name beside it would not be

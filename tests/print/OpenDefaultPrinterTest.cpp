@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,19 +12,24 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/core/Backend.h"
 #include "platform/core/Profile.h"
 #include "platform/testing/DeviceOpenRecorder.h"
 #include "print/PrintPlot.h"
 #include "shared/Shared.h"
+#include "tests/support/Files.h"
 
 namespace {
 
-// One file per process: ctest runs the cases of this binary side by side.
-std::string ProfilePath() {
-    return ::testing::TempDir() + "veltra-profile-test-" + std::to_string(getpid()) + ".ini";
+// A folder of the process's own, removed when it ends: ctest runs the cases of this binary side by side.
+const support::ScratchDir& Scratch() {
+    static const support::ScratchDir dir("print-lookup");
+    return dir;
 }
+
+std::string ProfilePath() { return Scratch().Path("profile.ini"); }
 
 void UseProfile(const std::string& text) {
     std::ofstream(ProfilePath(), std::ios::binary) << text;
@@ -219,18 +225,20 @@ TEST(ProfileFile, ValuesDefaultsAndCutting) {
 
 TEST(ProfileFile, UnusableFilesGiveTheDefault) {
     char buf[16];
-    const std::string fifo = ::testing::TempDir() + "veltra-profile-fifo";
-    ::unlink(fifo.c_str());
+    const std::string fifo = Scratch().Path("fifo"), zero = Scratch().Path("zero");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> paths = {fifo, Scratch().Path(), Scratch().Path("missing")};
+    // A zero device of the test's own (making one needs root), never the machine's.
+    if (::mknod(zero.c_str(), S_IFCHR | 0600, ::makedev(1, 5)) == 0) paths.push_back(zero);
     // A FIFO nobody writes to must not block, a folder or device is not a profile.
-    for (std::string path :
-         {fifo, ::testing::TempDir(), std::string("/dev/zero"), std::string("/no/such/file")}) {
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         setenv("VELTRA_PROFILE", path.c_str(), 1);
         PrfQueryProfileString(HINI_PROFILE, "PM_SPOOLER", "PRINTER", ";", buf, sizeof buf);
         EXPECT_STREQ(buf, ";");
     }
     ::unlink(fifo.c_str());
+    ::unlink(zero.c_str());
 }
 
 // Profile values of any length and content: the lookup never writes past its buffers and

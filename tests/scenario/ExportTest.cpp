@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/LongDouble.h"
+#include "tests/support/Process.h"
 #include "tests/support/Scenario.h"
 
 namespace {
@@ -28,6 +31,10 @@ using support::Env;
 using support::ScratchDir;
 
 const std::string ProgramPath = VELTRA_PROGRAM;
+
+// A guard against a hang, far above what an export takes even under emulation on a loaded machine (where a
+// fresh font match alone takes seconds).
+const support::milliseconds ExportDeadline{120000};
 
 // A cache folder for the test's runs, not the user's.
 std::string TestCache() {
@@ -46,7 +53,7 @@ support::Result Export(const std::vector<std::string>& args, const std::string& 
                {"QT_QPA_PLATFORM", std::nullopt},
                {"XDG_CACHE_HOME", cache}};
     for (const auto& [name, value] : extra) env[name] = value;
-    return support::Run(argv, env, support::milliseconds(30000), input);
+    return support::Run(argv, env, ExportDeadline, input);
 }
 
 // The fonts a PDF embeds, without the subset tags.
@@ -310,7 +317,7 @@ std::optional<support::Result> ExportAsNobody(const std::vector<std::string>& ar
                      {"QT_QPA_PLATFORM", std::nullopt},
                      {"HOME", std::nullopt},
                      {"XDG_CACHE_HOME", std::nullopt}};
-    return support::Run(argv, env, support::milliseconds(30000), input);
+    return support::Run(argv, env, ExportDeadline, input);
 }
 
 // Writing over an existing file changes its contents alone: its mode, its links and its owner stay,
@@ -370,6 +377,86 @@ TEST(Export, ReplacingAFileKeepsItsModeLinksAndOwner) {
     EXPECT_EQ(full->err, "veltra: cannot write '" + dir.Path("small/theirs.png") +
                              "': No space left on device. Its folder takes no new files, so it was being "
                              "written in place and may now be cut short.\n");
+}
+
+// As root and as nobody: a file with an ACL, another user's file, a file of two names are replaced keeping
+// all they were, every name giving the new plot; a read-only file is refused to nobody with one line and
+// code 2 and stays as it was. Nothing is left beside them.
+TEST(Export, ReplacingKeepsTheAclOwnerGroupAndLinksAndAReadOnlyFileIsRefused) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "files of other users need root";
+    ASSERT_TRUE(support::Run({"setfacl", "--version"}).Ok()) << "setfacl (the acl package) is needed";
+    const std::string input = "5000 300\n\n";
+    const struct {
+        std::string what;
+        mode_t mode;
+        uid_t owner;  // 0: nobody
+        bool acl, secondName;
+        bool refusedToNobody;
+    } cases[] = {
+        {"an ACL that lets nobody write a file of root's", 0640, 0, true, false, false},
+        {"a file of another user's that anyone may write", 0666, 1000, false, false, false},
+        {"a file of two names", 0644, nobody->pw_uid, false, true, false},
+        {"a read-only file", 0444, nobody->pw_uid, false, false, true},
+    };
+    for (const bool asNobody : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what + (asNobody ? ", as nobody" : ", as root"));
+            ScratchDir dir("export");
+            const std::string file = dir.Path("plot.png");
+            const std::vector<std::string> names = support::MakeKeptFile(
+                dir, "plot.png", {c.mode, c.owner, c.acl, c.secondName ? "other.png" : ""});
+            ASSERT_FALSE(names.empty());
+            const std::string before = support::FileFacts(file);
+            const std::vector<std::string> args = {"--export", file, "--size", "200x100"};
+            std::optional<support::Result> run;
+            if (asNobody) {
+                run = ExportAsNobody(args, input);
+                if (!run)
+                    GTEST_SKIP()
+                        << "the export cannot run as nobody here (it needs root, setpriv and a build "
+                           "folder that nobody may reach)";
+            } else {
+                run = Export(args, input);
+            }
+            if (asNobody && c.refusedToNobody) {
+                EXPECT_EQ(run->code, 2);
+                EXPECT_EQ(run->err, "veltra: cannot write '" + file + "': The file is read-only.\n");
+                EXPECT_EQ(support::Slurp(file), "old");
+            } else {
+                EXPECT_EQ(run->code, 0) << run->err;
+                for (const std::string& name : names)
+                    EXPECT_EQ(support::ReadPng(dir.Path(name)).width, 200) << name;
+            }
+            EXPECT_EQ(support::FileFacts(file), before);
+            EXPECT_EQ(dir.Names(), names);
+        }
+    }
+}
+
+// A stop while a large plot is drawn into a file: the hidden file beside it goes, the old file stays whole,
+// and the process ends by the signal.
+TEST(Export, AStopDuringAnExportLeavesTheOldFileAndNothingElse) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ScratchDir dir("export");
+        const std::string file = dir.Path("x.png");
+        std::ofstream(file) << "old";
+        support::Child run({ProgramPath, "--export", file, "--size", "16384x16384"},
+                           {{"DISPLAY", std::nullopt},
+                            {"WAYLAND_DISPLAY", std::nullopt},
+                            {"QT_QPA_PLATFORM", std::nullopt},
+                            {"XDG_CACHE_HOME", TestCache()}});
+        run.Send("5000 300\n\n");
+        // Signalled once the new contents' own file is there.
+        ASSERT_TRUE(
+            support::WaitFor([&] { return dir.Names().size() == 2 || !run.Running(); }, ExportDeadline));
+        ASSERT_EQ(dir.Names().size(), 2u);
+        ::kill(run.Pid(), signal);
+        EXPECT_EQ(run.WaitExit(ExportDeadline), 128 + signal);
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"x.png"});
+        EXPECT_EQ(support::Slurp(file), "old");
+    }
 }
 
 // A full name of the longest legal length (4095 bytes) is written; the name beside it that the new
@@ -546,6 +633,8 @@ TEST(Export, AKeptFontMatchServesOnlyWhileNothingChanged) {
             line += "x";
             break;
         }
+    const std::string fifo = dir.Path("font.ttf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     std::vector<std::string> unparsable = entry;
     unparsable[4] = ":::\\";
     const struct {
@@ -557,6 +646,8 @@ TEST(Export, AKeptFontMatchServesOnlyWhileNothingChanged) {
         {"another font, the old one's stamp", naming(other, entry[3]).Sealed(), windowFonts[0], false},
         {"no font, its stamp right", naming("/etc/passwd", FileState("/etc/passwd")).Sealed(), windowFonts[0],
          false},
+        // A FIFO would hold the font loader for ever.
+        {"a FIFO, its stamp right", naming(fifo, FileState(fifo)).Sealed(), windowFonts[0], false},
         {"garbage", "garbage\n\n\t\t\t\n", windowFonts[0], false},
         {"a pattern fontconfig cannot read", matches.WithEntry(unparsable).Sealed(), windowFonts[0], false},
     };
@@ -585,7 +676,16 @@ TEST(Export, ADamagedFontCacheIsRebuilt) {
         std::function<void()> damage;
     } cases[] = {
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(kept.c_str(), 0644), 0); }},
-        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", kept); }},
+        {"a link to a zero device",
+         [&] {
+             // The test's own device, never the machine's (making one needs root; else a FIFO stands in).
+             const std::string zero = dir.Path("zero");
+             if (!std::filesystem::exists(std::filesystem::symlink_status(zero)) &&
+                 ::mknod(zero.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) != 0) {
+                 ASSERT_EQ(::mkfifo(zero.c_str(), 0644), 0);
+             }
+             std::filesystem::create_symlink(zero, kept);
+         }},
         {"a gigabyte appended",
          [&] {
              std::ofstream(kept) << original;
@@ -683,7 +783,7 @@ TEST(Export, ARelativeHomeOrCacheFolderIsNoCacheFolder) {
                          {"XDG_CACHE_HOME", at(c.cache)}};
         auto run =
             support::Run({"env", "-C", dir.Path("work"), ProgramPath, "--export", dir.Path("out/p.pdf")}, env,
-                         support::milliseconds(30000), "5000 300\n\n");
+                         ExportDeadline, "5000 300\n\n");
         ASSERT_TRUE(run.Ok()) << run.err;
         ExpectPlotText(dir.Path("out/p.pdf"));
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path("work")));
@@ -895,8 +995,8 @@ TEST(Export, TheWindowsKeptChoicesChangeNothing) {
                          {"QT_QPA_PLATFORM", std::nullopt},
                          {"XDG_CACHE_HOME", TestCache()},
                          {"XDG_CONFIG_HOME", dir.Path(config)}};
-        auto r = support::Run({ProgramPath, "--export", file, "--size", "800x600"}, env,
-                              support::milliseconds(30000), "5000 300\n\n");
+        auto r = support::Run({ProgramPath, "--export", file, "--size", "800x600"}, env, ExportDeadline,
+                              "5000 300\n\n");
         ASSERT_EQ(r.code, 0) << r.err;
         images.push_back(support::ReadPng(file));
     }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/Scenario.h"
+#include "tests/support/Session.h"
 
 namespace {
 
@@ -298,6 +301,37 @@ TEST(PlotChoices, LogarithmicRadianceShowsAHotAndACoolPeakOnTrueDecades) {
                 EXPECT_LT(peak, 200u);
             }
         }
+    }
+}
+
+// Two copies side by side on one profile, each turning its own choice over 41 times: each ends chosen, and
+// neither write loses the other's.
+TEST(PlotChoices, TwoCopiesSideBySideKeepEachOthersChoices) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ScratchDir dir("choices");
+        const std::map<std::string, std::string> env = {{"HOME", dir.Path("home")},
+                                                        {"XDG_CONFIG_HOME", dir.Path("config")}};
+        scenario::Session colours(env), logarithmic(env);
+        for (scenario::Session* s : {&colours, &logarithmic}) {
+            s->Send(HotAndCool);
+            ASSERT_EQ(scenario::ValueOf(s->Ask("state"), "TextMode"), "false");
+        }
+        std::string fifteen, sixteen;
+        for (int i = 0; i < 41; ++i) fifteen += "menu 15\n", sixteen += "menu 16\n";
+        // Both scripts given before either is waited for: the copies write at the same time.
+        colours.Send(fifteen);
+        logarithmic.Send(sixteen);
+        EXPECT_EQ(colours.Finish(), 0);
+        EXPECT_EQ(logarithmic.Finish(), 0);
+        const std::string profile = support::Slurp(dir.Path("config/veltra/veltra.ini"));
+        EXPECT_NE(profile.find("ColourCurves=1\n"), std::string::npos) << profile;
+        EXPECT_NE(profile.find("LogRadiance=1\n"), std::string::npos) << profile;
+        // Nothing is left beside the profile: no lock, no new contents' file.
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path("config/veltra")))
+            names.push_back(e.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"veltra.ini"});
     }
 }
 

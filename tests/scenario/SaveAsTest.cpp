@@ -3,6 +3,7 @@
 // the curves' values, as the export writes them.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -323,6 +326,113 @@ TEST(SaveAs, ReplacingKeepsTheFilesModeAndLinks) {
     EXPECT_EQ(std::filesystem::status(dir.Path("real.pdf")).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(Saved(dir), (std::vector<std::string>{"link.pdf", "real.pdf"}));
+}
+
+// The driver run as the user nobody (through setpriv) in a home of nobody's in the scratch folder; none when
+// it cannot be (not root, no setpriv, or a build that nobody cannot reach).
+std::optional<scenario::Result> DriveAsNobody(const ScratchDir& dir, const std::string& script) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody || !support::Run({"setpriv", "--version"}).Ok()) return std::nullopt;
+    const std::vector<std::string> asNobody = {"setpriv", "--reuid=nobody", "--regid=nogroup",
+                                               "--clear-groups"};
+    std::vector<std::string> argv = asNobody;
+    argv.insert(argv.end(), {"test", "-x", VELTRA_DRIVE});
+    if (!support::Run(argv).Ok()) return std::nullopt;
+    for (const char* folder : {"home", "home/runtime"}) {
+        std::filesystem::create_directories(dir.Path(folder));
+        ::chown(dir.Path(folder).c_str(), nobody->pw_uid, nobody->pw_gid);
+    }
+    ::chmod(dir.Path("home/runtime").c_str(), 0700);
+    argv = asNobody;
+    argv.push_back(VELTRA_DRIVE);
+    const support::Env env = {{"QT_QPA_PLATFORM", "offscreen"},
+                              {"HOME", dir.Path("home")},
+                              {"XDG_CONFIG_HOME", dir.Path("home/.config")},
+                              {"XDG_CACHE_HOME", dir.Path("home/.cache")},
+                              {"XDG_RUNTIME_DIR", dir.Path("home/runtime")}};
+    const support::Result run = support::Run(argv, env, support::milliseconds(120000), script);
+    scenario::Result r;
+    r.exitCode = run.code;
+    r.err = run.err;
+    std::istringstream out(run.out);
+    for (std::string line; std::getline(out, line);) r.lines.push_back(line);
+    return r;
+}
+
+// A file the user may not write is not replaced by Save As or Save Data As: after the question, the box
+// says it is read-only, and the file stays as it was with nothing beside it.
+TEST(SaveAs, AReadOnlyFileIsNotReplaced) {
+    const struct {
+        std::string item, what, name;
+    } cases[] = {{"13", "plot", "plot.pdf"}, {"14", "data", "data.csv"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir("saveas");
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ::chown(dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid);
+        ::chmod(dir.Path().c_str(), 0755);
+        const std::string file = dir.Path(c.name);
+        std::ofstream(file) << "old";
+        ::chmod(file.c_str(), 0444);
+        ::chown(file.c_str(), nobody->pw_uid, nobody->pw_gid);
+        auto r = DriveAsNobody(dir, ToPlot + "menu " + c.item + "\nanswer " + file +
+                                        "\nbox\nkey Enter\nbox\n" + "key Enter\nstate\n");
+        if (!r)
+            GTEST_SKIP() << "the driver cannot run as nobody here (root, setpriv and a build folder that "
+                            "nobody may reach are needed)";
+        const auto boxes = r->Starting("box: ");
+        ASSERT_EQ(boxes.size(), 2u) << r->err;
+        EXPECT_EQ(boxes[0], "box: Veltra: " + file + " already exists.\\nDo you want to replace it?");
+        EXPECT_EQ(boxes[1], "box: Veltra: The " + c.what + " could not be saved as " + file +
+                                ".\\nThe file is read-only.");
+        EXPECT_EQ(r->Value("MessageBox"), "closed");
+        EXPECT_EQ(support::Slurp(file), "old");
+        EXPECT_EQ(Saved(dir), std::vector<std::string>{c.name});
+    }
+}
+
+// Save Data As by root and by nobody over a file with an ACL, another user's file and a file of two names:
+// each keeps its owner, group, mode, ACL and both names, every name giving the new table.
+TEST(SaveAs, ReplacingKeepsTheAclOwnerGroupAndLinks) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "files of other users need root";
+    ASSERT_TRUE(support::Run({"setfacl", "--version"}).Ok()) << "setfacl (the acl package) is needed";
+    const struct {
+        std::string what;
+        mode_t mode;
+        uid_t owner;
+        bool acl, secondName;
+    } cases[] = {
+        {"an ACL that lets nobody write a file of root's", 0640, 0, true, false},
+        {"a file of another user's that anyone may write", 0666, 1000, false, false},
+        {"a file of two names", 0644, nobody->pw_uid, false, true},
+    };
+    for (const bool asNobody : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what + (asNobody ? ", as nobody" : ", as root"));
+            ScratchDir dir("saveas");
+            const std::string file = dir.Path("data.csv");
+            const std::vector<std::string> names = support::MakeKeptFile(
+                dir, "data.csv", {c.mode, c.owner, c.acl, c.secondName ? "other.csv" : ""});
+            ASSERT_FALSE(names.empty());
+            const std::string before = support::FileFacts(file);
+            const std::string script = ToPlot + "menu 14\nanswer " + file + "\nbox\nkey Enter\nstate\n";
+            std::optional<scenario::Result> r;
+            if (asNobody) {
+                r = DriveAsNobody(dir, script);
+                if (!r) GTEST_SKIP() << "the driver cannot run as nobody here";
+            } else {
+                r = Drive(dir, script);
+            }
+            EXPECT_EQ(r->Value("box"), "Veltra: " + file + " already exists.\\nDo you want to replace it?");
+            EXPECT_EQ(r->Value("MessageBox"), "closed");
+            EXPECT_EQ(support::FileFacts(file), before);
+            for (const std::string& name : names)
+                EXPECT_EQ(support::Slurp(dir.Path(name)).rfind("wavelength_um,", 0), 0u) << name;
+            EXPECT_EQ(Saved(dir), names);
+        }
+    }
 }
 
 // What cannot be saved says why: a name longer than a full name may be, a window larger than a file holds.

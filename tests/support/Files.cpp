@@ -1,5 +1,6 @@
 #include "tests/support/Files.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,10 @@ std::string PlotFileContent(const std::filesystem::path& path) {
     return std::regex_replace(std::regex_replace(Slurp(path), written, "/$1 ()"), surface, "surface");
 }
 
+std::string FileFacts(const std::string& path) {
+    return Run({"stat", "-c", "%u:%g %a %h", path}).out + Run({"getfacl", "-c", "-p", path}).out;
+}
+
 std::string TempPath(const std::string& name) {
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir && *dir ? dir : "/tmp") + "/veltra-" + std::to_string(getpid()) + "-" + name;
@@ -50,6 +55,18 @@ std::vector<std::string> ScratchDir::Names() const {
         names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> MakeKeptFile(const ScratchDir& dir, const std::string& name, const KeptFile& file) {
+    const passwd* nobody = ::getpwnam("nobody");
+    const std::string path = dir.Path(name);
+    if (!nobody || ::chown(dir.Path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0 ||
+        ::chmod(dir.Path().c_str(), 0755) != 0 || !(std::ofstream(path) << "old") ||
+        ::chmod(path.c_str(), file.mode) != 0 || ::chown(path.c_str(), file.owner, file.owner) != 0 ||
+        (file.nobodyMayWrite && !Run({"setfacl", "-m", "u:nobody:rw", path}).Ok()) ||
+        (!file.secondName.empty() && ::link(path.c_str(), dir.Path(file.secondName).c_str()) != 0))
+        return {};
+    return dir.Names();
 }
 
 SmallDisk::SmallDisk(const std::string& folder) : folder_(folder) {

@@ -14,6 +14,10 @@ std::string Slurp(const std::filesystem::path& path);
 // the serial numbers cairo gives an SVG's surfaces.
 std::string PlotFileContent(const std::filesystem::path& path);
 
+// What a file is besides its contents, as text to compare: owner, group, mode, links, and its ACL as
+// getfacl gives it.
+std::string FileFacts(const std::string& path);
+
 // A scratch file path unique to this process (under TMPDIR, else /tmp).
 std::string TempPath(const std::string& name);
 
@@ -31,6 +35,18 @@ class ScratchDir {
   private:
     std::filesystem::path dir_;
 };
+
+// A file for a replacement to keep all of, made in a scratch folder that becomes nobody's (0755: nobody may
+// make files there): "old" inside, the mode, an owner whose number is its group's too, an ACL that lets
+// nobody write it if asked, and a second name beside it if one is given. Making it needs root.
+struct KeptFile {
+    unsigned mode;
+    unsigned owner;
+    bool nobodyMayWrite = false;
+    std::string secondName;
+};
+// The names the folder then holds, sorted; empty when a step failed.
+std::vector<std::string> MakeKeptFile(const ScratchDir& dir, const std::string& name, const KeptFile& file);
 
 // A 64 KiB tmpfs mounted on a folder, so that a write fills the disk half-way; unmounted when the
 // object goes. Mounting needs root: Mounted() says whether it worked.

@@ -383,9 +383,9 @@ TEST(SaveAs, AReadOnlyFileIsNotReplaced) {
                             "nobody may reach are needed)";
         const auto boxes = r->Starting("box: ");
         ASSERT_EQ(boxes.size(), 2u) << r->err;
-        EXPECT_EQ(boxes[0], "box: Veltra: " + file + " already exists.\\nDo you want to replace it?");
-        EXPECT_EQ(boxes[1], "box: Veltra: The " + c.what + " could not be saved as " + file +
-                                ".\\nThe file is read-only.");
+        EXPECT_EQ(boxes[0], "box: Veltra: '" + file + "' already exists.\\nDo you want to replace it?");
+        EXPECT_EQ(boxes[1], "box: Veltra: The " + c.what + " could not be saved as '" + file +
+                                "'.\\nThe file is read-only.");
         EXPECT_EQ(r->Value("MessageBox"), "closed");
         EXPECT_EQ(support::Slurp(file), "old");
         EXPECT_EQ(Saved(dir), std::vector<std::string>{c.name});
@@ -425,7 +425,7 @@ TEST(SaveAs, ReplacingKeepsTheAclOwnerGroupAndLinks) {
             } else {
                 r = Drive(dir, script);
             }
-            EXPECT_EQ(r->Value("box"), "Veltra: " + file + " already exists.\\nDo you want to replace it?");
+            EXPECT_EQ(r->Value("box"), "Veltra: '" + file + "' already exists.\\nDo you want to replace it?");
             EXPECT_EQ(r->Value("MessageBox"), "closed");
             EXPECT_EQ(support::FileFacts(file), before);
             for (const std::string& name : names)

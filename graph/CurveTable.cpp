@@ -5,6 +5,7 @@
 
 #include "graph/Curves.h"
 #include "graph/PlotFrame.h"
+#include "graph/PlotGeometry.h"
 #include "numerics/DecimalDigits.h"
 #include "numerics/Extended.h"
 #include "shared/Shared.h"
@@ -47,8 +48,7 @@ std::string ExactText(float T) {
 }  // namespace
 
 std::string CurveTable() {
-    int curves = 0;
-    while (curves < TempSlots && KelvinTemps[curves] != 0) ++curves;
+    const int curves = plot::TempCount();
     std::string table = "wavelength_um";
     for (int c = 0; c < curves; ++c) {
         table += ',';

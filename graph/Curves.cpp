@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graph/PlotFrame.h"
+#include "graph/PlotGeometry.h"
 #include "numerics/DecimalLog.h"
 #include "numerics/Extended.h"
 #include "numerics/NumberText.h"
@@ -11,18 +12,14 @@
 #include "numerics/Text.h"
 #include "shared/Shared.h"
 
+using namespace plot;
+
 bool FrameDrawn = false;
 POINTL CurvePoints[CurvePointCount] = {};
 
 namespace {
 
-const Extended MicronsToMetres = 1e-6L;
 const Extended SmallestFixed = 0.01L;  // extended: a single-precision 0.01 lies just below it
-
-// 1500 + an offset, wrapping like the 32-bit arithmetic it stands for (an out-of-range offset is -2^31).
-std::int32_t FromAxis(std::int32_t offset) {
-    return static_cast<std::int32_t>(1500u + static_cast<std::uint32_t>(offset));
-}
 
 template <std::size_t N>
 LONG AdvanceWidth(const Text<N>& text) {
@@ -38,7 +35,7 @@ constexpr LONG CurveColours[TempSlots] = {CLR_BLUE,  CLR_RED,      CLR_DARKGREEN
 // before it), whatever order the slots are in.
 LONG CurveColour(int i) {
     int rank = 0;
-    for (int j = 0; j < TempSlots && KelvinTemps[j] != 0; ++j)
+    for (int j = 0; j < TempCount(); ++j)
         if (KelvinTemps[j] > KelvinTemps[i] || (KelvinTemps[j] == KelvinTemps[i] && j < i)) ++rank;
     return CurveColours[rank];
 }
@@ -88,9 +85,9 @@ void ComputeCurve(const double& Start, float T) {
         std::int32_t height = LogRadianceHeight(r);
         if (RadianceDecades == 0) {
             float q = static_cast<float>(static_cast<Extended>(r) / static_cast<Extended>(RadianceTop));
-            height = TruncToInt(static_cast<Extended>(q) * 5500);
+            height = TruncToInt(static_cast<Extended>(q) * AxisHeight);
         }
-        CurvePoints[i] = POINTL{1500 + 40 * i, FromAxis(height)};
+        CurvePoints[i] = POINTL{AxisLeft + SampleStep * i, FromAxis(height)};
     }
 }
 
@@ -110,7 +107,7 @@ void DrawCurve(const double& Start, float T) {
     GpiBeginPath(PlotPS, 1);
     GpiMove(PlotPS, &CurvePoints[0]);
     GpiPolyLine(PlotPS, CurvePointCount - 1, &CurvePoints[1]);
-    GpiSetLineWidthGeom(PlotPS, 20);
+    GpiSetLineWidthGeom(PlotPS, CurveStroke);
     GpiEndPath(PlotPS);
     GpiStrokePath(PlotPS, 1, 0);
 }
@@ -118,12 +115,13 @@ void DrawCurve(const double& Start, float T) {
 // A short stroke of a curve's colour and width after the legend's value that ends at x on baseline y; the
 // legend goes on in black.
 void LegendLine(LONG x, LONG y, LONG colour) {
-    POINTL from{x + 80, y + 60}, to{x + 480, y + 60};
+    POINTL from{x + LegendSwatchGap, y + LegendSwatchRise},
+        to{x + LegendSwatchGap + LegendSwatchLength, y + LegendSwatchRise};
     GpiSetColor(PlotPS, colour);
     GpiBeginPath(PlotPS, 1);
     GpiMove(PlotPS, &from);
     GpiLine(PlotPS, &to);
-    GpiSetLineWidthGeom(PlotPS, 20);
+    GpiSetLineWidthGeom(PlotPS, CurveStroke);
     GpiEndPath(PlotPS);
     GpiStrokePath(PlotPS, 1, 0);
     GpiSetColor(PlotPS, CLR_BLACK);
@@ -132,7 +130,7 @@ void LegendLine(LONG x, LONG y, LONG colour) {
 }  // namespace
 
 void CurveWavelengths(const double& Start, float span, double (&lambda)[CurvePointCount]) {
-    const double delta = static_cast<double>(static_cast<Extended>(span) / 8000 * 40);
+    const double delta = static_cast<double>(static_cast<Extended>(span) / AxisWidth * SampleStep);
     lambda[0] = Start;
     for (int i = 1; i < CurvePointCount; ++i)
         lambda[i] = static_cast<double>(static_cast<Extended>(lambda[i - 1]) + static_cast<Extended>(delta));
@@ -145,13 +143,14 @@ Extended CurveValue(double lambda, float T) {
 
 void DrawLegend() {
     Text<19> heading(KelvinTemps[1] == 0 ? "Temperature \xF8K:" : "Temperatures \xF8K:");
-    TextAt(6000, 6000, heading);
+    TextAt(LegendX, LegendHeadingY, heading);
     LONG W = AdvanceWidth(heading);
-    for (int i = 0; i < TempSlots && KelvinTemps[i] != 0; ++i) {
+    for (int i = 0; i < TempCount(); ++i) {
         Text<12> value = ValueText(KelvinTemps[i]);
         LONG w = AdvanceWidth(value);
-        TextAt(6000 + W - w, 5900 - 180 * (i + 1), value);
-        if (ColourCurves) LegendLine(6000 + W, 5900 - 180 * (i + 1), CurveColour(i));
+        const LONG y = LegendFirstY - LegendLineStep * (i + 1);
+        TextAt(LegendX + W - w, y, value);
+        if (ColourCurves) LegendLine(LegendX + W, y, CurveColour(i));
     }
 }
 

@@ -2,10 +2,11 @@
 // The curves and the legend: one black curve per temperature over the range, and the list of
 // temperatures in the upper right of the plot area.
 
+#include "graph/PlotGeometry.h"
 #include "numerics/Extended.h"
 #include "pm/pm.h"
 
-constexpr int CurvePointCount = 201;
+constexpr int CurvePointCount = plot::SampleCount;
 
 // True once the frame and legend of the current pass are drawn; DrawPlot clears it.
 extern bool FrameDrawn;

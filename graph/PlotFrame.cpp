@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graph/PlotGeometry.h"
 #include "numerics/DecimalLog.h"
 #include "numerics/Extended.h"
 #include "numerics/NumberText.h"
@@ -21,10 +22,12 @@ float SpanOf(const double& Start, const double& End) {
     return static_cast<float>(static_cast<Extended>(End) - static_cast<Extended>(Start));
 }
 
+using namespace plot;
+
 namespace {
 
 constexpr LONG PlotFontId = 1;
-constexpr FIXED CharBoxSize = MAKEFIXED(194, 0);
+constexpr FIXED CharBoxSize = MAKEFIXED(CharBox, 0);
 
 // Most wavelength ticks one pass draws. The design's ranges give at most about 31; the cap only ends
 // ranges whose running tick value creeps forward in single precision without reaching the end.
@@ -39,11 +42,6 @@ constexpr std::int16_t MostDecades = 20;
 const Extended VioletEdge = 0.38L;
 const Extended RedEdge = 0.7L;
 const Extended BandMiddle = 0.56L;
-
-// 1500 + an offset, wrapping like the 32-bit arithmetic it stands for (an out-of-range offset is -2^31).
-std::int32_t FromAxis(std::int32_t offset) {
-    return static_cast<std::int32_t>(1500u + static_cast<std::uint32_t>(offset));
-}
 
 // The 16-bit part of a 32-bit value, where the design holds a coordinate or label in 16 bits.
 std::int16_t Low16(std::int32_t v) { return static_cast<std::int16_t>(v); }
@@ -103,13 +101,13 @@ Text<LabelLength> WavelengthLabel(Extended value, Extended tolerance) {
 // Where a label starts: a whole number 48 units left of its tick, one with decimals centred on it.
 LONG LabelStart(std::int16_t x, const Text<LabelLength>& label) {
     bool whole = label.View().find('.') == std::string_view::npos;
-    return whole ? x - 48 : x - 48 * static_cast<LONG>(label.Length());
+    return whole ? x - WavelengthLabelBack : x - WavelengthLabelBack * static_cast<LONG>(label.Length());
 }
 
 std::int16_t DecadesFor(float top) {
     if (!LogRadiance || !std::isfinite(top) || !(top > 0)) return 0;
     float coolest = KelvinTemps[0];
-    for (int i = 1; i < TempSlots && KelvinTemps[i] != 0; ++i) coolest = std::min(coolest, KelvinTemps[i]);
+    for (int i = 1; i < TempCount(); ++i) coolest = std::min(coolest, KelvinTemps[i]);
     const Extended coolestPeak = coolest > 0 ? SpectralRadiance(PeakWavelength(coolest), coolest) : 0;
     const Extended spread = Log10(static_cast<Extended>(top) / coolestPeak);
     if (!std::isfinite(static_cast<double>(spread)) || spread >= MostDecades) return MostDecades;
@@ -124,33 +122,34 @@ void DrawDecades(HPS hps) {
         if (Log10(static_cast<Extended>(decade) / static_cast<Extended>(RadianceTop)) + RadianceDecades < 0)
             break;
         const std::int16_t y = Low16(FromAxis(LogRadianceHeight(decade)));
-        POINTL from{1380, y}, to{1500, y};
+        POINTL from{RadianceTickLeft, y}, to{AxisLeft, y};
         GpiMove(hps, &from);
         GpiLine(hps, &to);
         if (TextFits) {
             Text<8> label("1E");
             label += IntText(k - 6, 0);
-            TextAt(hps, 1360 - TextWidth(label.Chars(), static_cast<LONG>(label.Length())), y - 80, label);
+            TextAt(hps, RadianceDecadeRight - TextWidth(label.Chars(), static_cast<LONG>(label.Length())),
+                   y - RadianceLabelDrop, label);
         }
     }
 }
 
 void DrawMarker(HPS hps, LONG color, Extended lambda, const double& Start) {
     GpiSetColor(hps, color);
-    std::int16_t x = Low16(
-        FromAxis(RoundToInt((lambda - static_cast<Extended>(Start)) / static_cast<Extended>(Span) * 8000)));
-    DrawLine(x, 1501, x, 6760);
+    std::int16_t x = Low16(FromAxis(
+        RoundToInt((lambda - static_cast<Extended>(Start)) / static_cast<Extended>(Span) * AxisWidth)));
+    DrawLine(x, MarkerBottom, x, MarkerTop);
 }
 
 }  // namespace
 
 std::int32_t LogRadianceHeight(double r) {
     if (RadianceDecades <= 0 || !(r > 0)) return 0;
-    if (!std::isfinite(r)) return 5500;
+    if (!std::isfinite(r)) return plot::AxisHeight;
     const Extended up =
         Log10(static_cast<Extended>(r) / static_cast<Extended>(RadianceTop)) + RadianceDecades;
     if (!(up > 0)) return 0;
-    return std::min<std::int32_t>(TruncToInt(up / RadianceDecades * 5500), 5500);
+    return std::min<std::int32_t>(TruncToInt(up / RadianceDecades * plot::AxisHeight), plot::AxisHeight);
 }
 
 LONG TextWidth(PCSZ text, LONG length) {
@@ -169,12 +168,12 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     PlotPS = hps;
 
     // 1. The two axes, one path stroked wide.
-    POINTL top{1500, 7000}, origin{1500, 1500}, end{9500, 1500};
+    POINTL top{AxisLeft, AxisTop}, origin{AxisLeft, AxisBottom}, end{AxisRight, AxisBottom};
     GpiBeginPath(hps, 1);
     GpiMove(hps, &top);
     GpiLine(hps, &origin);
     GpiLine(hps, &end);
-    GpiSetLineWidthGeom(hps, 40);
+    GpiSetLineWidthGeom(hps, AxisStroke);
     GpiEndPath(hps);
     GpiStrokePath(hps, 1, 0);
 
@@ -185,7 +184,7 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     Text<5> exponentText = std::isfinite(RadianceTop) ? IntText(e - 6, 0) : FixedText(RadianceTop, 0, 0);
 
     // 3. Text only where the window is large enough to read it.
-    TextFits = static_cast<std::int32_t>(ClientWidth) * static_cast<std::int32_t>(ClientHeight) > 90000;
+    TextFits = static_cast<std::int32_t>(ClientWidth) * static_cast<std::int32_t>(ClientHeight) > TextPels;
 
     // 4. The radiance title, written upward.
     if (TextFits) {
@@ -196,21 +195,21 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
         GRADIENTL upward{0, 10}, across{10, 0};
         GpiSetCharAngle(hps, &upward);
         GpiSetCharMode(hps, CM_MODE3);
-        TextAt(hps, 700, 3400, title);
+        TextAt(hps, RadianceTitleX, RadianceTitleY, title);
         GpiSetCharAngle(hps, &across);
     }
 
     // 5. One radiance tick per multiple of 10^e up to the top; none for a top without a leading digit.
     if (RadianceDecades > 0) DrawDecades(hps);
     for (std::int16_t n = RadianceDecades > 0 ? 0 : LeadingDigit(RadianceTop); n > 0; --n) {
-        float ratio = static_cast<float>(n * Pow10(e) / static_cast<Extended>(RadianceTop) * 5500);
+        float ratio = static_cast<float>(n * Pow10(e) / static_cast<Extended>(RadianceTop) * AxisHeight);
         std::int16_t y = Low16(FromAxis(TruncToInt(ratio)));
-        POINTL from{1380, y}, to{1500, y};
+        POINTL from{RadianceTickLeft, y}, to{AxisLeft, y};
         GpiMove(hps, &from);
         GpiLine(hps, &to);
         if (TextFits) {
             Text<1> digit(IntText(n, 0));
-            TextAt(hps, 1192, y - 80, digit);
+            TextAt(hps, RadianceDigitX, y - RadianceLabelDrop, digit);
         }
     }
 
@@ -224,16 +223,16 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     // overflows single precision (every tick would land on the origin), and at MaxWavelengthTicks.
     float v = static_cast<float>(Start);
     // A label states its tick's wavelength to within half a plot unit, in the title's multiplier.
-    const Extended tolerance = static_cast<Extended>(Span) / static_cast<Extended>(step) / 16000;
+    const Extended tolerance = static_cast<Extended>(Span) / static_cast<Extended>(step) / (2 * AxisWidth);
     for (int ticks = 0; static_cast<double>(v) <= End && ticks < MaxWavelengthTicks; ++ticks) {
         Extended value = static_cast<Extended>(v) / static_cast<Extended>(step);
         Text<LabelLength> label = WavelengthLabel(value, tolerance);
-        std::int16_t x = 1500;
+        std::int16_t x = AxisLeft;
         if (Span != 0)
             x = Low16(FromAxis(TruncToInt((static_cast<Extended>(v) - static_cast<Extended>(Start)) /
-                                          static_cast<Extended>(Span) * 8000)));
-        DrawLine(x, 1500, x, 1380);
-        if (TextFits) TextAt(hps, LabelStart(x, label), 1212, label);
+                                          static_cast<Extended>(Span) * AxisWidth)));
+        DrawLine(x, AxisBottom, x, WavelengthTickBottom);
+        if (TextFits) TextAt(hps, LabelStart(x, label), WavelengthLabelY, label);
         float next = static_cast<float>(static_cast<Extended>(v) + static_cast<Extended>(step));
         if (next == v || !std::isfinite(Span)) break;
         v = next;
@@ -251,7 +250,7 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
                 title += IntText(k, 0);
             }
         }
-        TextAt(hps, 4000, 800, title);
+        TextAt(hps, WavelengthTitleX, WavelengthTitleY, title);
     }
 
     // 9. Thin lines from here on.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/DrawPlot.h"
+#include "graph/PlotGeometry.h"
 #include "numerics/Radiation.h"
 #include "platform/core/PresentationSpace.h"
 #include "platform/core/Recording.h"
@@ -71,15 +72,20 @@ class PlotPass {
     // Wavelength ticks: (x, 1500) down to (x, 1380).
     std::vector<Record> WavelengthTicks() const {
         return Lines([](const Record& r) {
-            return r.points[0].y == 1500 && r.points[1].y == 1380 && r.points[0].x == r.points[1].x;
+            return r.points[0].y == plot::AxisBottom && r.points[1].y == plot::WavelengthTickBottom &&
+                   r.points[0].x == r.points[1].x;
         });
     }
     // Radiance ticks: (1380, y) to (1500, y).
     std::vector<Record> RadianceTicks() const {
-        return Lines([](const Record& r) { return r.points[0].x == 1380 && r.points[1].x == 1500; });
+        return Lines([](const Record& r) {
+            return r.points[0].x == plot::RadianceTickLeft && r.points[1].x == plot::AxisLeft;
+        });
     }
     std::vector<Record> Markers() const {
-        return Lines([](const Record& r) { return r.points[0].y == 1501 && r.points[1].y == 6760; });
+        return Lines([](const Record& r) {
+            return r.points[0].y == plot::MarkerBottom && r.points[1].y == plot::MarkerTop;
+        });
     }
     std::vector<Record> TextsAtY(LONG y) const {
         std::vector<Record> v;

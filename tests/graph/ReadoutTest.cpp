@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/PlotGeometry.h"
 #include "graph/Readout.h"
 #include "shared/Shared.h"
 #include "tests/support/Planck.h"
@@ -20,6 +21,7 @@ namespace {
 
 using support::ReferenceRadiance;
 using support::SignificantDigits;
+using namespace plot;
 
 std::vector<std::string> Split(const std::string& text) {
     std::vector<std::string> lines;
@@ -68,13 +70,14 @@ void ForRandomPlots(int count,
 TEST(PlotReadout, OnlyThePlotAreaHasOne) {
     ForRandomPlots(200, [](const RandomPlot&, long w, long h, std::mt19937&) {
         // Every pel around each edge of the area, and some across it.
-        const long left = 1500 * w / 11000, right = 9500 * w / 11000, bottom = 1500 * h / 8500,
-                   top = 7000 * h / 8500;
+        const long left = AxisLeft * w / PageWidth, right = AxisRight * w / PageWidth,
+                   bottom = AxisBottom * h / PageHeight, top = AxisTop * h / PageHeight;
         for (long x : {left - 1, left, left + 1, (left + right) / 2, right - 1, right, right + 1})
             for (long y : {bottom - 1, bottom, bottom + 1, (bottom + top) / 2, top - 1, top, top + 1}) {
                 if (x < 0 || y < 0 || x >= w || y >= h) continue;
                 std::string text;
-                const bool inside = Within(x, w, 1500, 9500, 11000) && Within(y, h, 1500, 7000, 8500);
+                const bool inside = Within(x, w, AxisLeft, AxisRight, PageWidth) &&
+                                    Within(y, h, AxisBottom, AxisTop, PageHeight);
                 EXPECT_EQ(PlotReadout(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), text),
                           inside)
                     << w << "x" << h << " at " << x << " " << y;
@@ -84,9 +87,10 @@ TEST(PlotReadout, OnlyThePlotAreaHasOne) {
 
 TEST(PlotReadout, StatesTheWavelengthUnderThePelAndPlancksRadianceThere) {
     ForRandomPlots(300, [](const RandomPlot& plot, long w, long h, std::mt19937& rng) {
-        const long x = static_cast<long>(std::ceil(1500.0 * w / 11000)) +
-                       static_cast<long>(rng() % static_cast<unsigned>(std::max(1L, 8000 * w / 11000)));
-        const long y = static_cast<long>(std::ceil(1500.0 * h / 8500));
+        const long x =
+            static_cast<long>(std::ceil(static_cast<double>(AxisLeft) * w / PageWidth)) +
+            static_cast<long>(rng() % static_cast<unsigned>(std::max(1L, AxisWidth * w / PageWidth)));
+        const long y = static_cast<long>(std::ceil(static_cast<double>(AxisBottom) * h / PageHeight));
         std::string text;
         if (!PlotReadout(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), text)) return;
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(x) + ", " +
@@ -98,10 +102,11 @@ TEST(PlotReadout, StatesTheWavelengthUnderThePelAndPlancksRadianceThere) {
         const std::string wavelength =
             lines[0].substr(head.size(), lines[0].size() - head.size() - micron.size());
         // A tenth of a pel from the wavelength at the pel, to at least four significant digits.
-        const double span = RangeEnd - RangeStart, pel = span / 8000 * 11000 / w;
+        const double span = RangeEnd - RangeStart, pel = span / AxisWidth * PageWidth / w;
         const long double lambda = std::strtold(wavelength.c_str(), nullptr);
         EXPECT_LE(
-            std::fabs(static_cast<double>(lambda) - (RangeStart + (x * 11000.0 / w - 1500) / 8000 * span)),
+            std::fabs(static_cast<double>(lambda) -
+                      (RangeStart + (x * static_cast<double>(PageWidth) / w - AxisLeft) / AxisWidth * span)),
             pel / 10);
         EXPECT_GE(SignificantDigits(wavelength), 4);
 

@@ -80,13 +80,17 @@ void ComputeCurve(const double& Start, float T) {
     double lambda[CurvePointCount];
     CurveWavelengths(Start, Span, lambda);
     for (int i = 0; i < CurvePointCount; ++i) {
+        // The logarithmic axis reads the exact radiance (the lossy one is infinite or far off at long
+        // wavelengths of hot curves); the linear axis keeps the plot's own arithmetic.
+        if (RadianceDecades > 0) {
+            CurvePoints[i] =
+                POINTL{AxisLeft + SampleStep * i, FromAxis(LogRadianceHeight(CurveValue(lambda[i], T)))};
+            continue;
+        }
         double r = 0;
         if (lambda[i] != 0) r = SpectralRadiance(static_cast<double>(lambda[i] * MicronsToMetres), T);
-        std::int32_t height = LogRadianceHeight(r);
-        if (RadianceDecades == 0) {
-            float q = static_cast<float>(static_cast<Extended>(r) / static_cast<Extended>(RadianceTop));
-            height = TruncToInt(static_cast<Extended>(q) * AxisHeight);
-        }
+        float q = static_cast<float>(static_cast<Extended>(r) / static_cast<Extended>(RadianceTop));
+        std::int32_t height = TruncToInt(static_cast<Extended>(q) * AxisHeight);
         CurvePoints[i] = POINTL{AxisLeft + SampleStep * i, FromAxis(height)};
     }
 }

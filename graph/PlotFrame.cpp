@@ -108,7 +108,7 @@ std::int16_t DecadesFor(float top) {
     if (!LogRadiance || !std::isfinite(top) || !(top > 0)) return 0;
     float coolest = KelvinTemps[0];
     for (int i = 1; i < TempCount(); ++i) coolest = std::min(coolest, KelvinTemps[i]);
-    const Extended coolestPeak = coolest > 0 ? SpectralRadiance(PeakWavelength(coolest), coolest) : 0;
+    const Extended coolestPeak = coolest > 0 ? TableRadiance(PeakWavelength(coolest), coolest) : 0;
     const Extended spread = Log10(static_cast<Extended>(top) / coolestPeak);
     if (!std::isfinite(static_cast<double>(spread)) || spread >= MostDecades) return MostDecades;
     const auto decades = static_cast<std::int16_t>(TruncToInt(extended::Trunc(spread) + 2));
@@ -143,11 +143,10 @@ void DrawMarker(HPS hps, LONG color, Extended lambda, const double& Start) {
 
 }  // namespace
 
-std::int32_t LogRadianceHeight(double r) {
+std::int32_t LogRadianceHeight(Extended r) {
     if (RadianceDecades <= 0 || !(r > 0)) return 0;
-    if (!std::isfinite(r)) return plot::AxisHeight;
-    const Extended up =
-        Log10(static_cast<Extended>(r) / static_cast<Extended>(RadianceTop)) + RadianceDecades;
+    if (!std::isfinite(extended::Native(r))) return plot::AxisHeight;
+    const Extended up = Log10(r / static_cast<Extended>(RadianceTop)) + RadianceDecades;
     if (!(up > 0)) return 0;
     return std::min<std::int32_t>(TruncToInt(up / RadianceDecades * plot::AxisHeight), plot::AxisHeight);
 }

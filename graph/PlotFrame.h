@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "numerics/Extended.h"
 #include "pm/pm.h"
 
 // Values of one drawing pass, shared by the frame, the legend and the curves under DrawPlot.
@@ -16,7 +17,7 @@ extern std::int16_t RadianceDecades;
 
 // The height of a radiance r (W/m² per metre) above the bottom of the logarithmic axis, plot units from
 // 0 to plot::AxisHeight; a radiance below the axis' bottom (zero included) lies on it.
-std::int32_t LogRadianceHeight(double r);
+std::int32_t LogRadianceHeight(Extended r);
 
 // The width of a text in the current font of PlotPS, plot units.
 LONG TextWidth(PCSZ text, LONG length);

@@ -73,11 +73,10 @@ bool PlotReadout(std::int16_t x, std::int16_t y, std::string& text) {
     std::stable_sort(temps, temps + count,
                      [](float a, float b) { return a > b || (!std::isnan(a) && std::isnan(b)); });
     for (int i = 0; i < count; ++i) {
+        // The exact radiance, as the table gives it: the plot's own lossy arithmetic parts from Planck's law
+        // at long wavelengths of hot curves.
         Extended radiance = 0;
-        if (shown > 0)
-            radiance = static_cast<Extended>(
-                           SpectralRadiance(static_cast<double>(shown * MicronsToMetres), temps[i])) *
-                       PerMetreToPerMicron;
+        if (shown > 0) radiance = TableRadiance(shown * MicronsToMetres, temps[i]) * PerMetreToPerMicron;
         text += '\n';
         text += TemperatureText(temps[i]);
         text += " K: ";

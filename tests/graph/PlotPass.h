@@ -18,11 +18,17 @@ namespace graphtest {
 using platform::Record;
 using Kind = platform::Record::Kind;
 
+// The views of the system menu; none, the plot is the plain one.
+struct Views {
+    bool colour = false, logRadiance = false, logWavelength = false, smooth = false, fit = false;
+};
+
 struct Plot {
     std::vector<float> temps{5000};  // hottest first, as the range dialogue sorts them
     double start = 0, end = 3.9905;
     int width = 800, height = 600;
     bool printing = false, largePrint = false;
+    Views views{};
 };
 
 // The radiance axis top as the range dialogue sets it from the hottest temperature.
@@ -44,9 +50,15 @@ class PlotPass {
         ClientHeight = static_cast<std::int16_t>(s.height);
         Printing = s.printing;
         LargePrint = s.largePrint;
+        ColourCurves = s.views.colour;
+        LogRadiance = s.views.logRadiance;
+        LogWavelength = s.views.logWavelength;
+        SmoothCurves = s.views.smooth;
+        FitRadiance = s.views.fit;
         hps_ = platform::CreateRecordingPS(recording_);
         DrawPlot(hps_);
         Printing = LargePrint = false;
+        ColourCurves = LogRadiance = LogWavelength = SmoothCurves = FitRadiance = false;
     }
     ~PlotPass() { platform::DestroyRecordingPS(hps_); }
     PlotPass(const PlotPass&) = delete;

@@ -108,7 +108,8 @@ TEST(PlotReadout, StatesTheWavelengthUnderThePelAndPlancksRadianceThere) {
             std::fabs(static_cast<double>(lambda) -
                       (RangeStart + (x * static_cast<double>(PageWidth) / w - AxisLeft) / AxisWidth * span)),
             pel / 10);
-        EXPECT_GE(SignificantDigits(wavelength), 4);
+        // An exact 0 (the pel at the axis of a range from 0) has no significant digits to give.
+        if (lambda != 0) EXPECT_GE(SignificantDigits(wavelength), 4);
 
         std::vector<float> hottest = plot.temps;
         std::sort(hottest.begin(), hottest.end(), std::greater<>());
@@ -132,6 +133,38 @@ TEST(PlotReadout, StatesTheWavelengthUnderThePelAndPlancksRadianceThere) {
             }
         }
     });
+}
+
+}  // namespace
+
+namespace {
+
+// Hot curves at long wavelengths, where the plot's own arithmetic loses every digit or gives infinity: the
+// readout still states Planck's law.
+TEST(PlotReadout, HotCurvesAtLongWavelengthsReadPlancksLaw) {
+    ClientWidth = 800;
+    ClientHeight = 600;
+    std::fill(KelvinTemps, KelvinTemps + TempSlots, 0.0f);
+    KelvinTemps[0] = 4e8f;
+    KelvinTemps[1] = 5000;
+    for (auto [start, end] : {std::pair{1e11, 2e11}, std::pair{1e15, 2e15}, std::pair{1e3, 1e4}}) {
+        RangeStart = start;
+        RangeEnd = end;
+        for (std::int16_t x : {110, 400, 690}) {
+            std::string text;
+            ASSERT_TRUE(PlotReadout(x, 300, text));
+            SCOPED_TRACE(text);
+            const auto lines = Split(text);
+            ASSERT_EQ(lines.size(), 3u);
+            const long double lambda = std::strtold(lines[0].substr(11).c_str(), nullptr);
+            for (int i = 0; i < 2; ++i) {
+                const std::string& line = lines[1 + i];
+                const long double shown = std::strtold(line.substr(line.find(" K: ") + 4).c_str(), nullptr),
+                                  model = ReferenceRadiance(lambda, KelvinTemps[i]);
+                EXPECT_LE(std::fabs(shown - model), 1e-4L * model) << static_cast<double>(model);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -141,6 +141,102 @@ void DrawMarker(HPS hps, LONG color, Extended lambda, const double& Start) {
     DrawLine(x, MarkerBottom, x, MarkerTop);
 }
 
+// The two axes, one path stroked wide.
+void DrawAxes(HPS hps) {
+    POINTL top{AxisLeft, AxisTop}, origin{AxisLeft, AxisBottom}, end{AxisRight, AxisBottom};
+    GpiBeginPath(hps, 1);
+    GpiMove(hps, &top);
+    GpiLine(hps, &origin);
+    GpiLine(hps, &end);
+    GpiSetLineWidthGeom(hps, AxisStroke);
+    GpiEndPath(hps);
+    GpiStrokePath(hps, 1, 0);
+}
+
+// The radiance title, written upward, with the exponent e of the top; the shift by 6 turns "per metre" into
+// "per micron" of wavelength. A top that is not finite has no exponent: the title then shows the program's
+// word for it (INF, or NAN). The logarithmic axis' labels carry their own powers of ten. Selects the
+// plot's font for all later text.
+void DrawRadianceTitle(HPS hps, std::int16_t e) {
+    Text<5> exponentText = std::isfinite(RadianceTop) ? IntText(e - 6, 0) : FixedText(RadianceTop, 0, 0);
+    SelectPlotFont(hps);
+    Text<40> title(RadianceDecades > 0 ? "Radiance W/m\xFD/\xE6" : "Radiance W/m\xFD/\xE6 *10^");
+    if (RadianceDecades == 0) title += exponentText;
+    GRADIENTL upward{0, 10}, across{10, 0};
+    GpiSetCharAngle(hps, &upward);
+    GpiSetCharMode(hps, CM_MODE3);
+    TextAt(hps, RadianceTitleX, RadianceTitleY, title);
+    GpiSetCharAngle(hps, &across);
+}
+
+// One radiance tick per multiple of 10^e up to the top, labelled with its digit; none for a top without a
+// leading digit. The logarithmic axis has its decades instead.
+void DrawRadianceTicks(HPS hps, std::int16_t e) {
+    if (RadianceDecades > 0) {
+        DrawDecades(hps);
+        return;
+    }
+    for (std::int16_t n = LeadingDigit(RadianceTop); n > 0; --n) {
+        float ratio = static_cast<float>(n * Pow10(e) / static_cast<Extended>(RadianceTop) * AxisHeight);
+        std::int16_t y = Low16(FromAxis(TruncToInt(ratio)));
+        POINTL from{RadianceTickLeft, y}, to{AxisLeft, y};
+        GpiMove(hps, &from);
+        GpiLine(hps, &to);
+        if (TextFits) {
+            Text<1> digit(IntText(n, 0));
+            TextAt(hps, RadianceDigitX, y - RadianceLabelDrop, digit);
+        }
+    }
+}
+
+// A tick and its label at each step from Start up to End. The running value is single precision, so the
+// loop ends also where adding the step no longer moves it (a start large against the step), after the first
+// tick where the span overflows single precision (every tick would land on the origin), and at
+// MaxWavelengthTicks.
+void DrawWavelengthTicks(HPS hps, const double& Start, const double& End, double step) {
+    float v = static_cast<float>(Start);
+    // A label states its tick's wavelength to within half a plot unit, in the title's multiplier.
+    const Extended tolerance = static_cast<Extended>(Span) / static_cast<Extended>(step) / (2 * AxisWidth);
+    for (int ticks = 0; static_cast<double>(v) <= End && ticks < MaxWavelengthTicks; ++ticks) {
+        Extended value = static_cast<Extended>(v) / static_cast<Extended>(step);
+        Text<LabelLength> label = WavelengthLabel(value, tolerance);
+        std::int16_t x = AxisLeft;
+        if (Span != 0)
+            x = Low16(FromAxis(TruncToInt((static_cast<Extended>(v) - static_cast<Extended>(Start)) /
+                                          static_cast<Extended>(Span) * AxisWidth)));
+        DrawLine(x, AxisBottom, x, WavelengthTickBottom);
+        if (TextFits) TextAt(hps, LabelStart(x, label), WavelengthLabelY, label);
+        float next = static_cast<float>(static_cast<Extended>(v) + static_cast<Extended>(step));
+        if (next == v || !std::isfinite(Span)) break;
+        v = next;
+    }
+}
+
+// The wavelength title with the step's multiplier: none for 1, the step itself from 10 to 1000, else a power
+// of ten (k, of the logarithmic rule).
+void DrawWavelengthTitle(HPS hps, double step, std::int16_t k) {
+    Text<40> title("Wavelength Microns");
+    if (step != 1) {
+        if (step >= 10 && step <= 1000) {
+            title += " *";
+            title += IntText(TruncToInt(step), 0);
+        } else {
+            title += " *1.E";
+            title += IntText(k, 0);
+        }
+    }
+    TextAt(hps, WavelengthTitleX, WavelengthTitleY, title);
+}
+
+// The edges of the visible band, where the range spans it and is narrow enough to show it, and its middle
+// where the range is narrower still.
+void DrawVisibleBand(HPS hps, const double& Start, const double& End) {
+    if (!(Start < VioletEdge && End > RedEdge && Span < 60)) return;
+    DrawMarker(hps, CLR_BLUE, VioletEdge, Start);
+    DrawMarker(hps, CLR_RED, RedEdge, Start);
+    if (Span <= 5) DrawMarker(hps, CLR_GREEN, BandMiddle, Start);
+}
+
 }  // namespace
 
 std::int32_t LogRadianceHeight(Extended r) {
@@ -165,100 +261,19 @@ void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
 
 void DrawFrame(HPS hps, const double& Start, const double& End) {
     PlotPS = hps;
-
-    // 1. The two axes, one path stroked wide.
-    POINTL top{AxisLeft, AxisTop}, origin{AxisLeft, AxisBottom}, end{AxisRight, AxisBottom};
-    GpiBeginPath(hps, 1);
-    GpiMove(hps, &top);
-    GpiLine(hps, &origin);
-    GpiLine(hps, &end);
-    GpiSetLineWidthGeom(hps, AxisStroke);
-    GpiEndPath(hps);
-    GpiStrokePath(hps, 1, 0);
-
-    // 2. The radiance exponent; the shift by 6 turns "per metre" into "per micron" of wavelength. A top that
-    // is not finite has no exponent: the title then shows the program's word for it (INF, or NAN).
-    std::int16_t e = DecimalExponent(RadianceTop);
+    DrawAxes(hps);
+    const std::int16_t e = DecimalExponent(RadianceTop);
     RadianceDecades = DecadesFor(RadianceTop);
-    Text<5> exponentText = std::isfinite(RadianceTop) ? IntText(e - 6, 0) : FixedText(RadianceTop, 0, 0);
-
-    // 3. Text only where the window is large enough to read it.
+    // Text only where the window is large enough to read it.
     TextFits = static_cast<std::int32_t>(ClientWidth) * static_cast<std::int32_t>(ClientHeight) > TextPels;
-
-    // 4. The radiance title, written upward.
-    if (TextFits) {
-        SelectPlotFont(hps);
-        // The logarithmic axis' labels carry their own powers of ten.
-        Text<40> title(RadianceDecades > 0 ? "Radiance W/m\xFD/\xE6" : "Radiance W/m\xFD/\xE6 *10^");
-        if (RadianceDecades == 0) title += exponentText;
-        GRADIENTL upward{0, 10}, across{10, 0};
-        GpiSetCharAngle(hps, &upward);
-        GpiSetCharMode(hps, CM_MODE3);
-        TextAt(hps, RadianceTitleX, RadianceTitleY, title);
-        GpiSetCharAngle(hps, &across);
-    }
-
-    // 5. One radiance tick per multiple of 10^e up to the top; none for a top without a leading digit.
-    if (RadianceDecades > 0) DrawDecades(hps);
-    for (std::int16_t n = RadianceDecades > 0 ? 0 : LeadingDigit(RadianceTop); n > 0; --n) {
-        float ratio = static_cast<float>(n * Pow10(e) / static_cast<Extended>(RadianceTop) * AxisHeight);
-        std::int16_t y = Low16(FromAxis(TruncToInt(ratio)));
-        POINTL from{RadianceTickLeft, y}, to{AxisLeft, y};
-        GpiMove(hps, &from);
-        GpiLine(hps, &to);
-        if (TextFits) {
-            Text<1> digit(IntText(n, 0));
-            TextAt(hps, RadianceDigitX, y - RadianceLabelDrop, digit);
-        }
-    }
-
-    // 6. Span and step.
+    if (TextFits) DrawRadianceTitle(hps, e);
+    DrawRadianceTicks(hps, e);
     Span = SpanOf(Start, End);
     std::int16_t k = 0;
-    double step = WavelengthStep(Span, k);
-
-    // 7. Wavelength ticks. The running value is single precision, so the loop ends also where adding the
-    // step no longer moves it (a start large against the step), after the first tick where the span
-    // overflows single precision (every tick would land on the origin), and at MaxWavelengthTicks.
-    float v = static_cast<float>(Start);
-    // A label states its tick's wavelength to within half a plot unit, in the title's multiplier.
-    const Extended tolerance = static_cast<Extended>(Span) / static_cast<Extended>(step) / (2 * AxisWidth);
-    for (int ticks = 0; static_cast<double>(v) <= End && ticks < MaxWavelengthTicks; ++ticks) {
-        Extended value = static_cast<Extended>(v) / static_cast<Extended>(step);
-        Text<LabelLength> label = WavelengthLabel(value, tolerance);
-        std::int16_t x = AxisLeft;
-        if (Span != 0)
-            x = Low16(FromAxis(TruncToInt((static_cast<Extended>(v) - static_cast<Extended>(Start)) /
-                                          static_cast<Extended>(Span) * AxisWidth)));
-        DrawLine(x, AxisBottom, x, WavelengthTickBottom);
-        if (TextFits) TextAt(hps, LabelStart(x, label), WavelengthLabelY, label);
-        float next = static_cast<float>(static_cast<Extended>(v) + static_cast<Extended>(step));
-        if (next == v || !std::isfinite(Span)) break;
-        v = next;
-    }
-
-    // 8. The wavelength title with the step's multiplier.
-    if (TextFits) {
-        Text<40> title("Wavelength Microns");
-        if (step != 1) {
-            if (step >= 10 && step <= 1000) {
-                title += " *";
-                title += IntText(TruncToInt(step), 0);
-            } else {
-                title += " *1.E";
-                title += IntText(k, 0);
-            }
-        }
-        TextAt(hps, WavelengthTitleX, WavelengthTitleY, title);
-    }
-
-    // 9. Thin lines from here on.
+    const double step = WavelengthStep(Span, k);
+    DrawWavelengthTicks(hps, Start, End, step);
+    if (TextFits) DrawWavelengthTitle(hps, step, k);
+    // Thin lines from here on.
     GpiSetLineWidth(hps, LINEWIDTH_NORMAL);
-
-    // 10. The visible band, where the range spans it and is narrow enough to show it.
-    if (Start < VioletEdge && End > RedEdge && Span < 60) {
-        DrawMarker(hps, CLR_BLUE, VioletEdge, Start);
-        DrawMarker(hps, CLR_RED, RedEdge, Start);
-        if (Span <= 5) DrawMarker(hps, CLR_GREEN, BandMiddle, Start);
-    }
+    DrawVisibleBand(hps, Start, End);
 }

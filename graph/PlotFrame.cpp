@@ -32,6 +32,8 @@ constexpr FIXED CharBoxSize = MAKEFIXED(CharBox, 0);
 // Most wavelength ticks one pass draws. The design's ranges give at most about 31; the cap only ends
 // ranges whose running tick value creeps forward in single precision without reaching the end.
 constexpr int MaxWavelengthTicks = 1000;
+// The most powers of ten a label's multiplier grows by: beyond every single-precision value's.
+constexpr std::int16_t MostLabelShift = 90;
 
 // The logarithmic radiance axis: the coolest curve's peak at least one decade above its bottom, and
 // never fewer decades than a single curve reads well on nor more than leave room for a label each.
@@ -75,15 +77,21 @@ double WavelengthStep(float span, std::int16_t& k) {
 // Most characters of a wavelength label.
 constexpr std::size_t LabelLength = 5;
 
-// The wavelength label of a tick at value (the tick's wavelength over the step, which is the title's
-// multiplier). A value within tolerance of a whole number keeps the whole-number label, as a 16-bit
-// value; any other gets the fewest decimals that come within tolerance of it, or as many as five
-// characters hold, the last one rounded.
-Text<LabelLength> WavelengthLabel(Extended value, Extended tolerance) {
+// The relative rounding of a single-precision value, 2^-23.
+const Extended SingleUlp = 1.1920928955078125e-7L;
+
+// The largest whole-number label: five characters.
+constexpr std::int32_t LargestLabel = 99999;
+
+// The wavelength label of a tick at value (the tick's wavelength over the title's multiplier, never above
+// LargestLabel) whose true labels lie from low to high. A whole number among them keeps the whole-number
+// label; else the fewest decimals that come among them, or as many as five characters hold, the last one
+// rounded.
+Text<LabelLength> WavelengthLabel(Extended value, Extended low, Extended high) {
+    auto fits = [&](Extended label) { return label >= low && label <= high; };
     std::int32_t whole = RoundToInt(value);
-    if (extended::Abs(value - static_cast<Extended>(whole)) <= tolerance)
-        return Text<LabelLength>(IntText(Low16(whole), 0));
-    Text<LabelLength> label(IntText(Low16(whole), 0));
+    Text<LabelLength> label(IntText(whole, 0));
+    if (fits(static_cast<Extended>(whole))) return label;
     for (int decimals = 1; decimals < static_cast<int>(LabelLength); ++decimals) {
         Extended scale = Pow10(static_cast<std::int16_t>(decimals));
         std::int32_t scaled = RoundToInt(value * scale);
@@ -93,7 +101,7 @@ Text<LabelLength> WavelengthLabel(Extended value, Extended tolerance) {
         label = Text<LabelLength>(digits.View().substr(0, digits.Length() - decimals));
         label += '.';
         label += digits.View().substr(digits.Length() - decimals);
-        if (extended::Abs(static_cast<Extended>(scaled) / scale - value) <= tolerance) break;
+        if (fits(static_cast<Extended>(scaled) / scale)) break;
     }
     return label;
 }
@@ -193,30 +201,88 @@ void DrawRadianceTicks(HPS hps, std::int16_t e) {
 // loop ends also where adding the step no longer moves it (a start large against the step), after the first
 // tick where the span overflows single precision (every tick would land on the origin), and at
 // MaxWavelengthTicks.
-void DrawWavelengthTicks(HPS hps, const double& Start, const double& End, double step) {
-    float v = static_cast<float>(Start);
-    // A label states its tick's wavelength to within half a plot unit, in the title's multiplier.
-    const Extended tolerance = static_cast<Extended>(Span) / static_cast<Extended>(step) / (2 * AxisWidth);
-    for (int ticks = 0; static_cast<double>(v) <= End && ticks < MaxWavelengthTicks; ++ticks) {
-        Extended value = static_cast<Extended>(v) / static_cast<Extended>(step);
-        Text<LabelLength> label = WavelengthLabel(value, tolerance);
+// The tick values from Start at each step up to End, in single precision, into v; how many. The running value
+// is single precision, so the ticks end also where adding the step no longer moves it (a start large
+// against the step), after the first tick where the span overflows single precision (every tick would land
+// on the origin), and at MaxWavelengthTicks.
+int WavelengthTickValues(const double& Start, const double& End, double step,
+                         float (&v)[MaxWavelengthTicks]) {
+    int count = 0;
+    for (float at = static_cast<float>(Start);
+         static_cast<double>(at) <= End && count < MaxWavelengthTicks;) {
+        v[count++] = at;
+        float next = static_cast<float>(static_cast<Extended>(at) + static_cast<Extended>(step));
+        if (next == at || !std::isfinite(Span)) break;
+        at = next;
+    }
+    return count;
+}
+
+// The powers of ten the title's multiplier takes beyond the step, so that every label's whole part fits
+// five characters: none for every range whose labels stay below 10^5.
+std::int16_t LabelShift(const float* v, int count, double step) {
+    Extended largest = 0;
+    for (int i = 0; i < count; ++i)
+        largest = std::max(largest, static_cast<Extended>(v[i]) / static_cast<Extended>(step));
+    std::int16_t shift = 0;
+    const Extended limit = static_cast<Extended>(LargestLabel) + 0.5L;
+    while (shift < MostLabelShift && largest / Pow10(shift) >= limit) ++shift;
+    return shift;
+}
+
+// A tick and its label at each step from Start up to End; the labels read in the title's multiplier, the
+// step times 10^shift.
+void DrawWavelengthTicks(HPS hps, const double& Start, const double& End, double step, std::int16_t& shift) {
+    float v[MaxWavelengthTicks];
+    const int count = WavelengthTickValues(Start, End, step, v);
+    shift = LabelShift(v, count, step);
+    const Extended multiplier =
+        shift == 0 ? static_cast<Extended>(step) : static_cast<Extended>(step) * Pow10(shift);
+    // A label states the wavelength at its tick to within one plot unit: from half a unit below the tick's
+    // place to a unit above it (the tick stands at the truncated place of its value), give or take a
+    // thousandth of a unit and the single-precision rounding of the tick and the span. Where the span is none
+    // or beyond single precision, the tick's value to half a unit.
+    const Extended unit = static_cast<Extended>(Span) / AxisWidth;
+    for (int i = 0; i < count; ++i) {
+        const Extended value = static_cast<Extended>(v[i]) / multiplier;
+        const Extended slack =
+            (unit / 1000 +
+             (extended::Abs(static_cast<Extended>(v[i])) + static_cast<Extended>(Start)) * SingleUlp) /
+            multiplier;
+        Extended low = value - unit / 2 / multiplier, high = value + unit / 2 / multiplier;
         std::int16_t x = AxisLeft;
-        if (Span != 0)
-            x = Low16(FromAxis(TruncToInt((static_cast<Extended>(v) - static_cast<Extended>(Start)) /
-                                          static_cast<Extended>(Span) * AxisWidth)));
+        if (Span != 0) {
+            const std::int32_t offset =
+                TruncToInt((static_cast<Extended>(v[i]) - static_cast<Extended>(Start)) /
+                           static_cast<Extended>(Span) * AxisWidth);
+            x = Low16(FromAxis(offset));
+            if (std::isfinite(Span)) {
+                const Extended atTick = static_cast<Extended>(Start) + static_cast<Extended>(offset) * unit;
+                low = (atTick - unit / 2) / multiplier - slack;
+                high = (atTick + unit) / multiplier + slack;
+            }
+        }
+        Text<LabelLength> label = WavelengthLabel(value, low, high);
         DrawLine(x, AxisBottom, x, WavelengthTickBottom);
         if (TextFits) TextAt(hps, LabelStart(x, label), WavelengthLabelY, label);
-        float next = static_cast<float>(static_cast<Extended>(v) + static_cast<Extended>(step));
-        if (next == v || !std::isfinite(Span)) break;
-        v = next;
     }
 }
 
-// The wavelength title with the step's multiplier: none for 1, the step itself from 10 to 1000, else a power
-// of ten (k, of the logarithmic rule).
-void DrawWavelengthTitle(HPS hps, double step, std::int16_t k) {
+// The wavelength title with the labels' multiplier: none for the step 1, the step itself from 10 to 1000,
+// else a power of ten (k, of the logarithmic rule). Where the labels needed a larger multiplier (shift
+// powers of ten more), the power of ten it is, in the same forms.
+void DrawWavelengthTitle(HPS hps, double step, std::int16_t k, std::int16_t shift) {
     Text<40> title("Wavelength Microns");
-    if (step != 1) {
+    if (shift != 0) {
+        const std::int16_t power = static_cast<std::int16_t>((step == 1 ? 0 : step == 10 ? 1 : k) + shift);
+        if (power >= 1 && power <= 3) {
+            title += " *";
+            title += IntText(TruncToInt(Pow10(power)), 0);
+        } else if (power != 0) {
+            title += " *1.E";
+            title += IntText(power, 0);
+        }
+    } else if (step != 1) {
         if (step >= 10 && step <= 1000) {
             title += " *";
             title += IntText(TruncToInt(step), 0);
@@ -271,8 +337,9 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     Span = SpanOf(Start, End);
     std::int16_t k = 0;
     const double step = WavelengthStep(Span, k);
-    DrawWavelengthTicks(hps, Start, End, step);
-    if (TextFits) DrawWavelengthTitle(hps, step, k);
+    std::int16_t shift = 0;
+    DrawWavelengthTicks(hps, Start, End, step, shift);
+    if (TextFits) DrawWavelengthTitle(hps, step, k, shift);
     // Thin lines from here on.
     GpiSetLineWidth(hps, LINEWIDTH_NORMAL);
     DrawVisibleBand(hps, Start, End);

@@ -16,6 +16,8 @@
 HPS PlotPS = NULLHANDLE;
 bool TextFits = false;
 float Span = 0;
+float PlotTop = 0;
+WavelengthAxis PlotAxis;
 std::int16_t RadianceDecades = 0;
 
 float SpanOf(const double& Start, const double& End) {
@@ -32,6 +34,9 @@ constexpr FIXED CharBoxSize = MAKEFIXED(CharBox, 0);
 // Most wavelength ticks one pass draws. The design's ranges give at most about 31; the cap only ends
 // ranges whose running tick value creeps forward in single precision without reaching the end.
 constexpr int MaxWavelengthTicks = 1000;
+// The most decades the logarithmic wavelength axis ticks: far more than any range spans.
+constexpr int MostWavelengthDecades = 700;
+
 // The most powers of ten a label's multiplier grows by: beyond every single-precision value's.
 constexpr std::int16_t MostLabelShift = 90;
 
@@ -39,6 +44,9 @@ constexpr std::int16_t MostLabelShift = 90;
 // never fewer decades than a single curve reads well on nor more than leave room for a label each.
 constexpr std::int16_t FewestDecades = 3;
 constexpr std::int16_t MostDecades = 20;
+
+// The visible band's lines with Colour Curves: a colour none of the curves has.
+constexpr LONG BandColour = CLR_GREEN;
 
 // The visible band, microns.
 const Extended VioletEdge = 0.38L;
@@ -114,10 +122,18 @@ LONG LabelStart(std::int16_t x, const Text<LabelLength>& label) {
 
 std::int16_t DecadesFor(float top) {
     if (!LogRadiance || !std::isfinite(top) || !(top > 0)) return 0;
-    float coolest = KelvinTemps[0];
-    for (int i = 1; i < TempCount(); ++i) coolest = std::min(coolest, KelvinTemps[i]);
-    const Extended coolestPeak = coolest > 0 ? TableRadiance(PeakWavelength(coolest), coolest) : 0;
-    const Extended spread = Log10(static_cast<Extended>(top) / coolestPeak);
+    // The lowest curve's highest value: the coolest curve's peak, or fitted to the range the smallest of the
+    // curves' highest values there.
+    Extended lowest = 0;
+    if (FitRadiance) {
+        Extended largest = 0;
+        RangeExtremes(PlotAxis, largest, lowest);
+    } else {
+        float coolest = KelvinTemps[0];
+        for (int i = 1; i < TempCount(); ++i) coolest = std::min(coolest, KelvinTemps[i]);
+        lowest = coolest > 0 ? TableRadiance(PeakWavelength(coolest), coolest) : 0;
+    }
+    const Extended spread = Log10(static_cast<Extended>(top) / lowest);
     if (!std::isfinite(static_cast<double>(spread)) || spread >= MostDecades) return MostDecades;
     const auto decades = static_cast<std::int16_t>(TruncToInt(extended::Trunc(spread) + 2));
     return std::max(decades, FewestDecades);
@@ -125,9 +141,9 @@ std::int16_t DecadesFor(float top) {
 
 // One tick with a true label ("1E8", per micron) at each power of ten the logarithmic axis spans.
 void DrawDecades(HPS hps) {
-    for (std::int16_t k = DecimalExponent(RadianceTop);; --k) {
+    for (std::int16_t k = DecimalExponent(PlotTop);; --k) {
         const double decade = static_cast<double>(Pow10(k));
-        if (Log10(static_cast<Extended>(decade) / static_cast<Extended>(RadianceTop)) + RadianceDecades < 0)
+        if (Log10(static_cast<Extended>(decade) / static_cast<Extended>(PlotTop)) + RadianceDecades < 0)
             break;
         const std::int16_t y = Low16(FromAxis(LogRadianceHeight(decade)));
         POINTL from{RadianceTickLeft, y}, to{AxisLeft, y};
@@ -166,7 +182,7 @@ void DrawAxes(HPS hps) {
 // word for it (INF, or NAN). The logarithmic axis' labels carry their own powers of ten. Selects the
 // plot's font for all later text.
 void DrawRadianceTitle(HPS hps, std::int16_t e) {
-    Text<5> exponentText = std::isfinite(RadianceTop) ? IntText(e - 6, 0) : FixedText(RadianceTop, 0, 0);
+    Text<5> exponentText = std::isfinite(PlotTop) ? IntText(e - 6, 0) : FixedText(PlotTop, 0, 0);
     SelectPlotFont(hps);
     Text<40> title(RadianceDecades > 0 ? "Radiance W/m\xFD/\xE6" : "Radiance W/m\xFD/\xE6 *10^");
     if (RadianceDecades == 0) title += exponentText;
@@ -184,8 +200,8 @@ void DrawRadianceTicks(HPS hps, std::int16_t e) {
         DrawDecades(hps);
         return;
     }
-    for (std::int16_t n = LeadingDigit(RadianceTop); n > 0; --n) {
-        float ratio = static_cast<float>(n * Pow10(e) / static_cast<Extended>(RadianceTop) * AxisHeight);
+    for (std::int16_t n = LeadingDigit(PlotTop); n > 0; --n) {
+        float ratio = static_cast<float>(n * Pow10(e) / static_cast<Extended>(PlotTop) * AxisHeight);
         std::int16_t y = Low16(FromAxis(TruncToInt(ratio)));
         POINTL from{RadianceTickLeft, y}, to{AxisLeft, y};
         GpiMove(hps, &from);
@@ -294,23 +310,67 @@ void DrawWavelengthTitle(HPS hps, double step, std::int16_t k, std::int16_t shif
     TextAt(hps, WavelengthTitleX, WavelengthTitleY, title);
 }
 
+// The logarithmic wavelength axis: a tick with a true label ("1E-1", microns) at each decade inside it,
+// centred under the tick, and shorter unlabelled ticks at 2 to 9 times each decade. An axis that holds no
+// two decades labels those in between too ("2E0"), so that it reads on its own.
+void DrawWavelengthDecades(HPS hps) {
+    const std::int16_t first = DecimalExponent(PlotAxis.left), last = DecimalExponent(PlotAxis.right);
+    int decades = 0;
+    for (std::int16_t k = first; k <= last; ++k)
+        if (Pow10(k) >= PlotAxis.left && Pow10(k) <= PlotAxis.right) ++decades;
+    for (std::int16_t k = first; k <= last && k - first < MostWavelengthDecades; ++k) {
+        for (int m = 1; m <= 9; ++m) {
+            const Extended lambda = m * Pow10(k);
+            if (lambda < PlotAxis.left || lambda > PlotAxis.right) continue;
+            const std::int16_t x = Low16(FromAxis(TruncToInt(PlotAxis.OffsetOf(lambda))));
+            const bool labelled = m == 1 || decades < 2;
+            DrawLine(x, AxisBottom, x, labelled ? WavelengthTickBottom : AxisBottom - MinorTickLength);
+            if (!labelled || !TextFits) continue;
+            Text<8> label(IntText(m, 0));
+            label += 'E';
+            label += IntText(k, 0);
+            TextAt(hps, x - TextWidth(label.Chars(), static_cast<LONG>(label.Length())) / 2, WavelengthLabelY,
+                   label);
+        }
+    }
+}
+
 // The edges of the visible band, where the range spans it and is narrow enough to show it, and its middle
 // where the range is narrower still.
 void DrawVisibleBand(HPS hps, const double& Start, const double& End) {
+    // With Colour Curves blue and red are curves' colours: the band then has one of its own.
+    auto colour = [](LONG c) { return ColourCurves ? BandColour : c; };
+    if (PlotAxis.log) {
+        // Decades have room for the band wherever it lies inside the axis.
+        if (!(PlotAxis.left < VioletEdge && PlotAxis.right > RedEdge)) return;
+        for (auto [c, lambda] : {std::pair{CLR_BLUE, VioletEdge}, std::pair{CLR_RED, RedEdge},
+                                 std::pair{CLR_GREEN, BandMiddle}}) {
+            GpiSetColor(hps, colour(c));
+            const std::int16_t x = Low16(FromAxis(RoundToInt(PlotAxis.OffsetOf(lambda))));
+            DrawLine(x, MarkerBottom, x, MarkerTop);
+        }
+        return;
+    }
     if (!(Start < VioletEdge && End > RedEdge && Span < 60)) return;
-    DrawMarker(hps, CLR_BLUE, VioletEdge, Start);
-    DrawMarker(hps, CLR_RED, RedEdge, Start);
-    if (Span <= 5) DrawMarker(hps, CLR_GREEN, BandMiddle, Start);
+    DrawMarker(hps, colour(CLR_BLUE), VioletEdge, Start);
+    DrawMarker(hps, colour(CLR_RED), RedEdge, Start);
+    if (Span <= 5) DrawMarker(hps, colour(CLR_GREEN), BandMiddle, Start);
 }
 
 }  // namespace
 
 std::int32_t LogRadianceHeight(Extended r) {
-    if (RadianceDecades <= 0 || !(r > 0)) return 0;
+    if (RadianceDecades <= 0) return 0;
+    return std::min<std::int32_t>(TruncToInt(RadianceHeight(r)), plot::AxisHeight);
+}
+
+Extended RadianceHeight(Extended r) {
+    if (!(r > 0)) return 0;
+    if (RadianceDecades <= 0) return r / static_cast<Extended>(PlotTop) * plot::AxisHeight;
     if (!std::isfinite(extended::Native(r))) return plot::AxisHeight;
-    const Extended up = Log10(r / static_cast<Extended>(RadianceTop)) + RadianceDecades;
+    const Extended up = Log10(r / static_cast<Extended>(PlotTop)) + RadianceDecades;
     if (!(up > 0)) return 0;
-    return std::min<std::int32_t>(TruncToInt(up / RadianceDecades * plot::AxisHeight), plot::AxisHeight);
+    return std::min(up / RadianceDecades * plot::AxisHeight, static_cast<Extended>(plot::AxisHeight));
 }
 
 LONG TextWidth(PCSZ text, LONG length) {
@@ -327,9 +387,11 @@ void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
 
 void DrawFrame(HPS hps, const double& Start, const double& End) {
     PlotPS = hps;
+    PlotAxis = AxisOf(Start, End);
+    PlotTop = ViewTop(PlotAxis);
     DrawAxes(hps);
-    const std::int16_t e = DecimalExponent(RadianceTop);
-    RadianceDecades = DecadesFor(RadianceTop);
+    const std::int16_t e = DecimalExponent(PlotTop);
+    RadianceDecades = DecadesFor(PlotTop);
     // Text only where the window is large enough to read it.
     TextFits = static_cast<std::int32_t>(ClientWidth) * static_cast<std::int32_t>(ClientHeight) > TextPels;
     if (TextFits) DrawRadianceTitle(hps, e);
@@ -338,8 +400,12 @@ void DrawFrame(HPS hps, const double& Start, const double& End) {
     std::int16_t k = 0;
     const double step = WavelengthStep(Span, k);
     std::int16_t shift = 0;
-    DrawWavelengthTicks(hps, Start, End, step, shift);
-    if (TextFits) DrawWavelengthTitle(hps, step, k, shift);
+    if (PlotAxis.log)
+        DrawWavelengthDecades(hps);
+    else
+        DrawWavelengthTicks(hps, Start, End, step, shift);
+    // The decades' labels carry their own powers of ten.
+    if (TextFits) DrawWavelengthTitle(hps, PlotAxis.log ? 1 : step, k, shift);
     // Thin lines from here on.
     GpiSetLineWidth(hps, LINEWIDTH_NORMAL);
     DrawVisibleBand(hps, Start, End);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "graph/PlotAxes.h"
 #include "numerics/Extended.h"
 #include "pm/pm.h"
 
@@ -11,6 +12,8 @@
 extern HPS PlotPS;     // the presentation space of the current DrawPlot call
 extern bool TextFits;  // ClientWidth × ClientHeight > plot::TextPels: labels, titles and legend are drawn
 extern float Span;     // RangeEnd − RangeStart, in single precision
+extern float PlotTop;  // the radiance at the axis' top: RadianceTop, or fitted to the range
+extern WavelengthAxis PlotAxis;  // the wavelength axis, linear or in decades
 // The decades the radiance axis spans below RadianceTop, when Logarithmic Radiance is chosen and the top
 // is a finite positive value; 0 for the linear axis.
 extern std::int16_t RadianceDecades;
@@ -18,6 +21,10 @@ extern std::int16_t RadianceDecades;
 // The height of a radiance r (W/m² per metre) above the bottom of the logarithmic axis, plot units from
 // 0 to plot::AxisHeight; a radiance below the axis' bottom (zero included) lies on it.
 std::int32_t LogRadianceHeight(Extended r);
+
+// The height of a radiance r (W/m² per metre) above the axis' bottom in plot units, unrounded: r over PlotTop
+// on the linear axis, LogRadianceHeight's before its truncation on the logarithmic one.
+Extended RadianceHeight(Extended r);
 
 // The width of a text in the current font of PlotPS, plot units.
 LONG TextWidth(PCSZ text, LONG length);

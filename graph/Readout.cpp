@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/PlotAxes.h"
 #include "graph/PlotFrame.h"
 #include "graph/PlotGeometry.h"
 #include "numerics/DecimalLog.h"
@@ -17,6 +18,8 @@ namespace {
 
 // The radiance is per metre of wavelength; the readout gives it per micron.
 const Extended PerMetreToPerMicron = 1e-6L;
+
+const Extended Ln10 = 2.30258509299404568401799145468436421L;
 
 // Decimals of a wavelength: a tenth of a pel, and at least four significant digits.
 constexpr int MostDecimals = 18;
@@ -51,13 +54,13 @@ bool PlotReadout(std::int16_t x, std::int16_t y, std::string& text) {
     const Extended Y = static_cast<Extended>(y) * PageHeight / static_cast<Extended>(ClientHeight);
     if (X < AxisLeft || X > AxisRight || Y < AxisBottom || Y > AxisTop) return false;
 
-    // The wavelength axis as the frame and the curves map it: Start at AxisLeft, Start + Span at AxisRight,
-    // the span in single precision.
-    const float span = SpanOf(RangeStart, RangeEnd);
-    const Extended lambda =
-        static_cast<Extended>(RangeStart) + (X - AxisLeft) / AxisWidth * static_cast<Extended>(span);
-    const Extended pel =
-        static_cast<Extended>(span) / AxisWidth * PageWidth / static_cast<Extended>(ClientWidth);
+    // The wavelength axis as the frame and the curves map it: linear from Start with the span in single
+    // precision, or in decades. A pel spans the wavelengths of its plot units there.
+    const WavelengthAxis axis = AxisOf(RangeStart, RangeEnd);
+    const Extended lambda = axis.WavelengthAt(X - AxisLeft);
+    const Extended unitsPerPel = static_cast<Extended>(PageWidth) / static_cast<Extended>(ClientWidth);
+    const Extended pel = axis.log ? lambda * Ln10 * (axis.logRight - axis.logLeft) / AxisWidth * unitsPerPel
+                                  : (axis.right - axis.left) / AxisWidth * unitsPerPel;
     if (!std::isfinite(static_cast<double>(lambda)) || !(pel > 0)) return false;
     int decimals = 1 - DecimalExponent(pel);
     if (lambda > 0) decimals = std::max(decimals, 3 - DecimalExponent(lambda));

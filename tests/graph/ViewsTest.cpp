@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "PlotPass.h"
 #include "graph/PlotFrame.h"
+#include "numerics/Radiation.h"
 #include "tests/support/Planck.h"
+#include "tests/support/Random.h"
 
 namespace graphtest {
 namespace {
@@ -36,6 +41,187 @@ TEST(LogRadianceAxis, ARadianceBelowTheBottomLiesOnIt) {
         ASSERT_EQ(curves.size(), 2u);
         for (const auto& curve : curves)
             for (const auto& pt : curve.points) EXPECT_EQ(pt.y, plot::AxisBottom) << pt.x;
+    }
+}
+
+// The blank range the dialogue takes for a list whose coolest temperature is coolest.
+double BlankEnd(float coolest) { return std::pow(10.0, 4.3 - std::log10(static_cast<double>(coolest))); }
+
+// A decade axis as its own ticks and labels state it: log10 of the value at a coordinate, a line through the
+// first and the last labelled decade.
+struct DecadeAxis {
+    double at0 = 0, log0 = 0, at1 = 1, log1 = 1;
+    double LogAt(double at) const { return log0 + (at - at0) / (at1 - at0) * (log1 - log0); }
+    double At(double log) const { return at0 + (log - log0) / (log1 - log0) * (at1 - at0); }
+};
+
+// The exponent of a decade label "1E-2", or false.
+bool DecadeLabel(const std::string& text, int& k) {
+    if (text.rfind("1E", 0) != 0) return false;
+    k = std::stoi(text.substr(2));
+    return true;
+}
+
+// The wavelength axis' decades: each label centred under its tick, at y 1212.
+DecadeAxis WavelengthDecades(const PlotPass& p) {
+    std::vector<std::pair<double, int>> decades;
+    for (const auto& tick : p.WavelengthTicks())
+        for (const auto& label : p.TextsAtY(1212)) {
+            int k = 0;
+            const LONG centre = label.points[0].x + p.AdvanceWidth(label.text) / 2;
+            if (DecadeLabel(label.text, k) && std::abs(centre - tick.points[0].x) <= 2)
+                decades.push_back({static_cast<double>(tick.points[0].x), k});
+        }
+    EXPECT_GE(decades.size(), 2u);
+    if (decades.size() < 2) return {};
+    return DecadeAxis{decades.front().first, static_cast<double>(decades.front().second),
+                      decades.back().first, static_cast<double>(decades.back().second)};
+}
+
+// The radiance axis' decades (per micron): each label's baseline 80 below its tick.
+DecadeAxis RadianceDecadeAxis(const PlotPass& p) {
+    std::vector<std::pair<double, int>> decades;
+    for (const auto& tick : p.RadianceTicks())
+        for (const auto& label : p.TextsAtY(tick.points[0].y - 80)) {
+            int k = 0;
+            if (label.points[0].x < 1380 && DecadeLabel(label.text, k))
+                decades.push_back({static_cast<double>(tick.points[0].y), k});
+        }
+    EXPECT_GE(decades.size(), 2u);
+    if (decades.size() < 2) return {};
+    return DecadeAxis{decades.front().first, static_cast<double>(decades.front().second),
+                      decades.back().first, static_cast<double>(decades.back().second)};
+}
+
+// Planck's peak: where x = c2 / (λT) solves x = 5 (1 − e^−x), microns.
+long double PeakMicrons(long double T) {
+    long double x = 5;
+    for (int i = 0; i < 60; ++i) x = 5 * (1 - std::exp(-x));
+    return static_cast<long double>(SecondRadiationConstant) / (x * T) * 1e6L;
+}
+
+POINTL Highest(const Record& curve) {
+    POINTL top = curve.points.front();
+    for (const auto& pt : curve.points)
+        if (pt.y > top.y) top = pt;
+    return top;
+}
+
+// Both logarithmic axes: the Sun against the cosmic background, and lists of other sizes, each curve's
+// highest point at its peak's wavelength and radiance as the axes' own decade labels read them, within a pel.
+TEST(LogLogView, EachPeakWhereTheDecadesSayItIs) {
+    const std::vector<std::vector<float>> lists = {
+        {5800, 2.7f}, {1e5f, 300, 30}, {6000, 5000, 4000}, {1e6f, 1e4f, 1000}};
+    for (bool smooth : {false, true})
+        for (const auto& temps : lists) {
+            SCOPED_TRACE(std::to_string(temps.front()) + (smooth ? " smooth" : ""));
+            Views views;
+            views.logRadiance = views.logWavelength = true;
+            views.smooth = smooth;
+            const Plot plot{temps, 0, BlankEnd(temps.back()), 800, 600, false, false, views};
+            PlotPass p(plot);
+            const DecadeAxis across = WavelengthDecades(p), up = RadianceDecadeAxis(p);
+            const auto curves = Curves(p);
+            ASSERT_EQ(curves.size(), temps.size());
+            const double pelX = 11000.0 / plot.width, pelY = 8500.0 / plot.height;
+            for (std::size_t i = 0; i < temps.size(); ++i) {
+                SCOPED_TRACE(temps[i]);
+                const POINTL top = Highest(curves[i]);
+                const long double peak = PeakMicrons(temps[i]);
+                EXPECT_NEAR(top.x, across.At(std::log10(static_cast<double>(peak))), pelX);
+                EXPECT_NEAR(top.y, up.At(std::log10(static_cast<double>(ReferenceRadiance(peak, temps[i])))),
+                            pelY);
+                EXPECT_GT(top.y, plot::AxisBottom);
+                EXPECT_LT(top.y, plot::AxisTop);
+            }
+        }
+}
+
+// The line between two points of a smooth curve and the curve itself, worked out here from the wavelength
+// the axis maps the place to: never further apart than half a pel up the radiance axis.
+void ExpectWithinHalfAPel(const PlotPass& p, const Plot& plot, const Record& curve, float T) {
+    const double halfPel = 8500.0 / plot.height / 2;
+    const double span = static_cast<double>(static_cast<float>(plot.end - plot.start));
+    const double top = static_cast<double>(PlotTop);
+    ASSERT_LE(curve.points.size(), 4000u);
+    std::size_t far = 0;
+    for (std::size_t i = 0; i + 1 < curve.points.size(); ++i) {
+        const POINTL a = curve.points[i], b = curve.points[i + 1];
+        if (b.x - a.x < 2) continue;  // no whole plot unit in between to place a point at
+        for (int q = 1; q < 4; ++q) {
+            const double x = a.x + (b.x - a.x) * q / 4.0;
+            const long double lambda = plot.start + (x - 1500) / 8000 * span;
+            const double truth = 1500 + static_cast<double>(ReferenceRadiance(lambda, T) * 1e6L) / top * 5500;
+            const double line = a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+            if (std::fabs(line - truth) > halfPel) {
+                ++far;
+                ADD_FAILURE() << "at x " << x << " between " << a.x << "," << a.y << " and " << b.x << ","
+                              << b.y << ": line " << line << ", curve " << truth << ", half a pel "
+                              << halfPel;
+            }
+        }
+    }
+    EXPECT_EQ(far, 0u) << "of " << curve.points.size() << " points";
+    (void)p;
+}
+
+// Smooth Curves: each curve through its peak (the value within two plot units, the wavelength within a pel)
+// and within half a pel of Planck's law between its points, where the plain plot's 201 samples cut the hot
+// curve's peak 4 % low.
+TEST(SmoothView, ThroughThePeakAndWithinHalfAPel) {
+    Views smooth;
+    smooth.smooth = true;
+    const Plot plot{{5000, 300}, 0, BlankEnd(300), 800, 600, false, false, smooth};
+    PlotPass p(plot);
+    const auto curves = Curves(p);
+    ASSERT_EQ(curves.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const float T = plot.temps[i];
+        SCOPED_TRACE(T);
+        const POINTL top = Highest(curves[i]);
+        const long double peak = PeakMicrons(T);
+        const double span = static_cast<double>(static_cast<float>(plot.end - plot.start));
+        EXPECT_NEAR(top.x, 1500 + static_cast<double>(peak) / span * 8000, 11000.0 / plot.width);
+        EXPECT_NEAR(top.y, 1500 + static_cast<double>(ReferenceRadiance(peak, T) * 1e6L) / PlotTop * 5500, 2);
+        ExpectWithinHalfAPel(p, plot, curves[i], T);
+    }
+    scenario::Random random;
+    SCOPED_TRACE(random.Note());
+    for (int n = 0; n < 40; ++n) {
+        Plot r{{}, 0, 0, 200 + random.Pick(3000), 200 + random.Pick(2000), false, false, smooth};
+        for (int c = 1 + random.Pick(10); c > 0; --c)
+            r.temps.push_back(std::pow(10.0f, random.Pick(500) / 100.0f));
+        std::sort(r.temps.begin(), r.temps.end(), std::greater<>());
+        r.start = random.Pick(3) == 0 ? 0 : std::pow(10.0, random.Pick(500) / 100.0 - 2);
+        r.end = r.start + std::pow(10.0, random.Pick(500) / 100.0 - 1.5);
+        SCOPED_TRACE(std::to_string(r.start) + " to " + std::to_string(r.end) + " at " +
+                     std::to_string(r.width) + "x" + std::to_string(r.height));
+        PlotPass q(r);
+        const auto drawn = Curves(q);
+        ASSERT_EQ(drawn.size(), r.temps.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) ExpectWithinHalfAPel(q, r, drawn[i], r.temps[i]);
+    }
+}
+
+// Fit Radiance to Range: the radiance axis' top from the largest value inside the range, so two cool curves
+// over a range past their peaks fill the plot (with the hottest peak's top they lie on the axis).
+TEST(FitView, TheLargestValueInTheRangeSetsTheTop) {
+    Views fit;
+    fit.fit = true;
+    PlotPass p(Plot{{300, 250}, 1234.5, 50000, 800, 600, false, false, fit});
+    const auto curves = Curves(p);
+    ASSERT_EQ(curves.size(), 2u);
+    for (const auto& curve : curves) EXPECT_GT(Highest(curve).y, 1500 + 5500 / 3);
+    // The largest value is the hotter curve's at the range's start: 1.25 times below the top.
+    const long double largest = ReferenceRadiance(1234.5L, 300) * 1e6L;
+    EXPECT_NEAR(static_cast<double>(PlotTop), static_cast<double>(1.25L * largest), 1e-6 * PlotTop);
+    EXPECT_NEAR(Highest(curves[0]).y, 1500 + 5500 / 1.25, 1);
+    // The axis states the top it draws: the title's power of ten and the ticks' digits.
+    const int e = static_cast<int>(std::floor(std::log10(static_cast<double>(PlotTop))));
+    EXPECT_EQ(p.TextAt(700, 3400), "Radiance W/m\xFD/\xE6 *10^" + std::to_string(e - 6));
+    for (const auto& tick : p.RadianceTicks()) {
+        const int digit = std::stoi(p.TextAt(1192, tick.points[0].y - 80));
+        EXPECT_NEAR(tick.points[0].y, 1500 + digit * std::pow(10.0, e) / PlotTop * 5500, 1);
     }
 }
 

@@ -338,8 +338,25 @@ LegendExtent ExtentOfLegend() {
     return e;
 }
 
-// Every curve of the pass worked out first (and kept for the drawing), then the legend's place clear of them.
-POINTL ClearPlace(const double& Start) {
+// The legend above the plot area: the heading, then the values in rows of LegendAboveColumns, each right
+// aligned in its column (with Colour Curves followed by its stroke).
+void DrawLegendAbove() {
+    Text<19> title(KelvinTemps[1] == 0 ? "Temperature \xF8K:" : "Temperatures \xF8K:");
+    TextAt(AxisLeft, LegendAboveHeadingY, title);
+    LONG widest = 0;
+    for (int i = 0; i < TempCount(); ++i) widest = std::max(widest, AdvanceWidth(ValueText(KelvinTemps[i])));
+    const LONG column = widest + LegendAboveGap + (ColourCurves ? LegendSwatchGap + LegendSwatchLength : 0);
+    for (int i = 0; i < TempCount(); ++i) {
+        Text<12> value = ValueText(KelvinTemps[i]);
+        const LONG right = AxisLeft + column * (i % LegendAboveColumns) + widest;
+        const LONG y = LegendAboveHeadingY - LegendLineStep * (1 + i / LegendAboveColumns);
+        TextAt(right - AdvanceWidth(value), y, value);
+        if (ColourCurves) LegendLine(right, y, CurveColour(i));
+    }
+}
+
+// Every curve of the pass worked out first (and kept for the drawing), then the legend drawn clear of them.
+void DrawClearLegend(const double& Start, const double& End) {
     std::vector<const std::vector<POINTL>*> curves;
     std::vector<std::vector<POINTL>> copies;
     copies.reserve(TempSlots);
@@ -347,7 +364,14 @@ POINTL ClearPlace(const double& Start) {
         copies.push_back(CurveOf(Start, KelvinTemps[i]));
         curves.push_back(&copies.back());
     }
-    return PlaceLegend(ExtentOfLegend(), curves);
+    // The band's lines are not to cross it either.
+    const auto band = BandLinePoints(Start, End);
+    for (const auto& line : band) curves.push_back(&line);
+    POINTL at{};
+    if (PlaceLegend(ExtentOfLegend(), curves, at))
+        DrawLegendAt(at);
+    else
+        DrawLegendAbove();
 }
 
 }  // namespace
@@ -382,7 +406,7 @@ void PlotCurve(const double& Start, const double& End, float T) {
         SmoothTolerance = SmoothCurves ? HalfPel() : 0;
         if (TextFits) {
             if (AnyView())
-                DrawLegendAt(ClearPlace(Start));
+                DrawClearLegend(Start, End);
             else
                 DrawLegend();
         }

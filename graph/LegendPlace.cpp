@@ -65,7 +65,8 @@ class Occupancy {
 
 }  // namespace
 
-POINTL PlaceLegend(const LegendExtent& e, const std::vector<const std::vector<POINTL>*>& curves) {
+bool PlaceLegend(const LegendExtent& e, const std::vector<const std::vector<POINTL>*>& curves,
+                 POINTL& place) {
     const Occupancy occupied(curves);
     auto free = [&](POINTL at) {
         const LONG x0 = at.x - e.left, x1 = at.x + e.right, y0 = at.y - e.down, y1 = at.y + e.up;
@@ -79,9 +80,15 @@ POINTL PlaceLegend(const LegendExtent& e, const std::vector<const std::vector<PO
     const LONG top = AxisTop - Inset - e.up, bottom = AxisBottom + Inset + e.down;
     for (POINTL at :
          {plain, POINTL{right, top}, POINTL{left, top}, POINTL{right, bottom}, POINTL{left, bottom}})
-        if (free(at)) return at;
+        if (free(at)) {
+            place = at;
+            return true;
+        }
     for (LONG y = top; y >= bottom; y -= ScanStep)
         for (LONG x = right; x >= left; x -= ScanStep)
-            if (free(POINTL{x, y})) return POINTL{x, y};
-    return plain;
+            if (free(POINTL{x, y})) {
+                place = POINTL{x, y};
+                return true;
+            }
+    return false;
 }

@@ -15,6 +15,9 @@ namespace {
 // The root of x = 5 (1 − e^−x), to the extended precision's digits.
 const Extended WienRoot = 4.96511423174427630369875913132289394L;
 const Extended Headroom = 1.25L;
+// A logarithmic wavelength axis from 0 starts at the decade at or below a quarter of the hottest peak's
+// wavelength: there the curve has risen over three decades of radiance.
+const Extended StartBelowPeak = 4;
 
 Extended Radiance(Extended microns, float T) {
     if (!(microns > 0)) return 0;
@@ -41,8 +44,7 @@ Extended LogWavelengthStart(const double& End) {
     Extended hottest = 0;
     for (int i = 0; i < TempCount(); ++i) hottest = std::max(hottest, static_cast<Extended>(KelvinTemps[i]));
     std::int16_t k = 0;
-    if (hottest > 0)
-        k = static_cast<std::int16_t>(DecimalExponent(PlanckPeak(static_cast<float>(hottest)).lambda) - 1);
+    if (hottest > 0) k = DecimalExponent(PlanckPeak(static_cast<float>(hottest)).lambda / StartBelowPeak);
     // The decade at or below End, one lower where End is a decade itself.
     const Extended end = End;
     std::int16_t belowEnd = DecimalExponent(end);

@@ -25,8 +25,8 @@ struct WavelengthAxis {
 };
 WavelengthAxis AxisOf(const double& Start, const double& End);
 
-// The decade a logarithmic wavelength axis over End starts at when the range starts at 0: one decade below
-// the one that holds the hottest curve's peak, and below End in any case.
+// The decade a logarithmic wavelength axis over End starts at when the range starts at 0: the decade at or
+// below a quarter of the hottest curve's peak wavelength, and below End in any case.
 Extended LogWavelengthStart(const double& End);
 
 // A curve's exact maximum: Planck's law peaks where c2 / (λT) solves x = 5 (1 − e^−x); its radiance there in

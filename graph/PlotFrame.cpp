@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "graph/PlotGeometry.h"
 #include "numerics/DecimalLog.h"
@@ -156,13 +157,6 @@ void DrawDecades(HPS hps) {
                    y - RadianceLabelDrop, label);
         }
     }
-}
-
-void DrawMarker(HPS hps, LONG color, Extended lambda, const double& Start) {
-    GpiSetColor(hps, color);
-    std::int16_t x = Low16(FromAxis(
-        RoundToInt((lambda - static_cast<Extended>(Start)) / static_cast<Extended>(Span) * AxisWidth)));
-    DrawLine(x, MarkerBottom, x, MarkerTop);
 }
 
 // The two axes, one path stroked wide.
@@ -335,26 +329,37 @@ void DrawWavelengthDecades(HPS hps) {
     }
 }
 
-// The edges of the visible band, where the range spans it and is narrow enough to show it, and its middle
-// where the range is narrower still.
-void DrawVisibleBand(HPS hps, const double& Start, const double& End) {
-    // With Colour Curves blue and red are curves' colours: the band then has one of its own.
-    auto colour = [](LONG c) { return ColourCurves ? BandColour : c; };
+// The visible band's lines: their colours (blue, red, green) and places, how many.
+int BandLines(const double& Start, const double& End, LONG (&colours)[3], std::int16_t (&xs)[3]) {
+    const Extended edges[3] = {VioletEdge, RedEdge, BandMiddle};
+    const LONG plain[3] = {CLR_BLUE, CLR_RED, CLR_GREEN};
+    int count = 0;
     if (PlotAxis.log) {
         // Decades have room for the band wherever it lies inside the axis.
-        if (!(PlotAxis.left < VioletEdge && PlotAxis.right > RedEdge)) return;
-        for (auto [c, lambda] : {std::pair{CLR_BLUE, VioletEdge}, std::pair{CLR_RED, RedEdge},
-                                 std::pair{CLR_GREEN, BandMiddle}}) {
-            GpiSetColor(hps, colour(c));
-            const std::int16_t x = Low16(FromAxis(RoundToInt(PlotAxis.OffsetOf(lambda))));
-            DrawLine(x, MarkerBottom, x, MarkerTop);
-        }
-        return;
+        if (PlotAxis.left < VioletEdge && PlotAxis.right > RedEdge) count = 3;
+    } else if (Start < VioletEdge && End > RedEdge && Span < 60) {
+        // The edges where the range spans the band and is narrow enough to show it, its middle where the
+        // range is narrower still.
+        count = Span <= 5 ? 3 : 2;
     }
-    if (!(Start < VioletEdge && End > RedEdge && Span < 60)) return;
-    DrawMarker(hps, colour(CLR_BLUE), VioletEdge, Start);
-    DrawMarker(hps, colour(CLR_RED), RedEdge, Start);
-    if (Span <= 5) DrawMarker(hps, colour(CLR_GREEN), BandMiddle, Start);
+    for (int i = 0; i < count; ++i) {
+        // With Colour Curves blue and red are curves' colours: the band then has one of its own.
+        colours[i] = ColourCurves ? BandColour : plain[i];
+        const Extended offset = PlotAxis.log ? PlotAxis.OffsetOf(edges[i])
+                                             : (edges[i] - static_cast<Extended>(Start)) /
+                                                   static_cast<Extended>(Span) * AxisWidth;
+        xs[i] = Low16(FromAxis(RoundToInt(offset)));
+    }
+    return count;
+}
+
+void DrawVisibleBand(HPS hps, const double& Start, const double& End) {
+    LONG colours[3];
+    std::int16_t xs[3];
+    for (int i = 0, count = BandLines(Start, End, colours, xs); i < count; ++i) {
+        GpiSetColor(hps, colours[i]);
+        DrawLine(xs[i], MarkerBottom, xs[i], MarkerTop);
+    }
 }
 
 }  // namespace
@@ -371,6 +376,15 @@ Extended RadianceHeight(Extended r) {
     const Extended up = Log10(r / static_cast<Extended>(PlotTop)) + RadianceDecades;
     if (!(up > 0)) return 0;
     return std::min(up / RadianceDecades * plot::AxisHeight, static_cast<Extended>(plot::AxisHeight));
+}
+
+std::vector<std::vector<POINTL>> BandLinePoints(const double& Start, const double& End) {
+    LONG colours[3];
+    std::int16_t xs[3];
+    std::vector<std::vector<POINTL>> lines;
+    for (int i = 0, count = BandLines(Start, End, colours, xs); i < count; ++i)
+        lines.push_back({POINTL{xs[i], MarkerBottom}, POINTL{xs[i], MarkerTop}});
+    return lines;
 }
 
 LONG TextWidth(PCSZ text, LONG length) {

@@ -3,6 +3,7 @@
 // on the plot area of PlotGeometry.h.
 
 #include <cstdint>
+#include <vector>
 
 #include "graph/PlotAxes.h"
 #include "numerics/Extended.h"
@@ -25,6 +26,9 @@ std::int32_t LogRadianceHeight(Extended r);
 // The height of a radiance r (W/m² per metre) above the axis' bottom in plot units, unrounded: r over PlotTop
 // on the linear axis, LogRadianceHeight's before its truncation on the logarithmic one.
 Extended RadianceHeight(Extended r);
+
+// The visible band's lines of this pass, each as its two ends.
+std::vector<std::vector<POINTL>> BandLinePoints(const double& Start, const double& End);
 
 // The width of a text in the current font of PlotPS, plot units.
 LONG TextWidth(PCSZ text, LONG length);

@@ -59,6 +59,12 @@ constexpr int LegendSwatchGap = 80;
 constexpr int LegendSwatchLength = 400;
 constexpr int LegendSwatchRise = 60;
 
+// A legend with no free place in the plot area stands above it, where no curve reaches: the heading's
+// baseline at y 8100 from the area's left end, then rows of up to five values, 180 apart.
+constexpr int LegendAboveHeadingY = 8100;
+constexpr int LegendAboveColumns = 5;
+constexpr int LegendAboveGap = 120;
+
 // The curves of the plain plot: 201 samples 40 units apart across the plot area.
 constexpr int SampleStep = 40;
 constexpr int SampleCount = AxisWidth / SampleStep + 1;  // 201

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,82 @@ TEST(FitView, TheLargestValueInTheRangeSetsTheTop) {
         const int digit = std::stoi(p.TextAt(1192, tick.points[0].y - 80));
         EXPECT_NEAR(tick.points[0].y, 1500 + digit * std::pow(10.0, e) / PlotTop * 5500, 1);
     }
+}
+
+// Whether the line from a to b, drawn half as wide as a curve's stroke either side, touches the box.
+bool Touches(POINTL a, POINTL b, double x0, double y0, double x1, double y1) {
+    const double reach = plot::CurveStroke / 2.0;
+    x0 -= reach, y0 -= reach, x1 += reach, y1 += reach;
+    // Clip the segment to the box (Liang-Barsky).
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    for (auto [p, q] : {std::pair{-dx, a.x - x0}, std::pair{dx, x1 - a.x}, std::pair{-dy, a.y - y0},
+                        std::pair{dy, y1 - a.y}}) {
+        if (p == 0) {
+            if (q < 0) return false;
+            continue;
+        }
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Ten curves in every view and in all of them at once: each curve one path of its own, nothing else a path of
+// more than three points, and no curve through a text of the legend; with Colour Curves, ten colours and
+// band lines in none of them.
+TEST(ViewLegend, NoCurvePassesThroughItsTexts) {
+    const std::vector<float> ten = {6000, 5500, 5000, 4500, 4000, 3500, 3000, 2500, 2000, 1500};
+    Views all;
+    all.colour = all.logRadiance = all.logWavelength = all.smooth = all.fit = true;
+    std::vector<std::pair<std::string, Views>> views = {{"all", all}};
+    for (int v = 0; v < 5; ++v) {
+        Views one;
+        bool* flags[] = {&one.colour, &one.logRadiance, &one.logWavelength, &one.smooth, &one.fit};
+        *flags[v] = true;
+        views.push_back({std::to_string(v), one});
+    }
+    const std::pair<double, double> ranges[] = {{0, BlankEnd(1500)}, {0, 3.9905}, {0.3, 0.8}, {1, 30}};
+    for (const auto& [name, view] : views)
+        for (auto [start, end] : ranges) {
+            SCOPED_TRACE(name + " over " + std::to_string(start) + " to " + std::to_string(end));
+            PlotPass p(Plot{ten, start, end, 1000, 700, false, false, view});
+            const auto curves = Curves(p);
+            ASSERT_EQ(curves.size(), ten.size());
+            std::size_t paths = 0;
+            for (const auto& r : p.Of(Kind::Path)) paths += r.points.size() > 3;
+            EXPECT_EQ(paths, ten.size());
+            // The legend's texts: the heading and a value a curve.
+            std::vector<Record> legend;
+            for (const auto& t : p.Of(Kind::Text))
+                if (t.text.find("K:") != std::string::npos || t.text.rfind("      ", 0) == 0)
+                    legend.push_back(t);
+            ASSERT_EQ(legend.size(), ten.size() + 1);
+            for (const auto& t : legend) {
+                POINTL box[TXTBOX_COUNT] = {};
+                GpiQueryTextBox(p.Hps(), static_cast<LONG>(t.text.size()), t.text.c_str(), TXTBOX_COUNT, box);
+                // The ink of the text: from its first character (past leading blanks) to its end.
+                const std::size_t lead = t.text.find_first_not_of(' ');
+                const double x0 = t.points[0].x + p.AdvanceWidth(t.text.substr(0, lead));
+                const double x1 = t.points[0].x + box[TXTBOX_CONCAT].x;
+                const double y0 = t.points[0].y + box[TXTBOX_BOTTOMLEFT].y,
+                             y1 = t.points[0].y + box[TXTBOX_TOPLEFT].y;
+                for (std::size_t c = 0; c < curves.size(); ++c)
+                    for (std::size_t i = 0; i + 1 < curves[c].points.size(); ++i)
+                        EXPECT_FALSE(Touches(curves[c].points[i], curves[c].points[i + 1], x0, y0, x1, y1))
+                            << "curve " << c << " through \"" << t.text << "\"";
+            }
+            if (view.colour) {
+                std::set<LONG> colours;
+                for (const auto& c : curves) colours.insert(c.color);
+                EXPECT_EQ(colours.size(), ten.size());
+                for (const auto& m : p.Markers()) EXPECT_EQ(colours.count(m.color), 0u) << m.color;
+            }
+        }
 }
 
 }  // namespace

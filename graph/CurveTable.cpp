@@ -57,7 +57,7 @@ std::string CurveTable() {
     }
     table += '\n';
     double lambda[CurvePointCount];
-    CurveWavelengths(RangeStart, SpanOf(RangeStart, RangeEnd), lambda);
+    ViewWavelengths(RangeStart, SpanOf(RangeStart, RangeEnd), AxisOf(RangeStart, RangeEnd), lambda);
     for (double l : lambda) {
         AddNumber(table, l);
         for (int c = 0; c < curves; ++c) {

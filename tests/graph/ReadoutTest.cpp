@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "graph/PlotGeometry.h"
@@ -165,6 +166,36 @@ TEST(PlotReadout, HotCurvesAtLongWavelengthsReadPlancksLaw) {
             }
         }
     }
+}
+
+// On the logarithmic wavelength axis the readout states the wavelength the decades put under the pel: from a
+// typed start, and from 0 from the decade at or below a quarter of the hottest peak (5800 K: 0.125 µm, so
+// 0.1).
+TEST(PlotReadout, ReadsTheLogarithmicWavelengthAxis) {
+    ClientWidth = 1100;
+    ClientHeight = 850;
+    std::fill(KelvinTemps, KelvinTemps + TempSlots, 0.0f);
+    KelvinTemps[0] = 5800;
+    LogWavelength = true;
+    for (auto [start, end, left] : {std::tuple{1.0, 1000.0, 0.0}, std::tuple{0.0, 10.0, -1.0}}) {
+        RangeStart = start;
+        RangeEnd = end;
+        for (std::int16_t x : {150, 151, 400, 777, 949, 950}) {
+            std::string text;
+            ASSERT_TRUE(PlotReadout(x, 400, text));
+            SCOPED_TRACE(text);
+            const double shown = std::strtod(Split(text)[0].substr(11).c_str(), nullptr);
+            const double decades = std::log10(end) - left, at = (x * 10.0 - 1500) / 8000;
+            const double lambda = std::pow(10.0, left + at * decades);
+            // A tenth of a pel: a pel is 10 plot units here.
+            EXPECT_NEAR(std::log10(shown), std::log10(lambda), decades / 800 / 10);
+            const std::string line = Split(text)[1];
+            EXPECT_NEAR(std::strtod(line.substr(line.find(" K: ") + 4).c_str(), nullptr),
+                        static_cast<double>(ReferenceRadiance(shown, 5800)),
+                        1e-4 * static_cast<double>(ReferenceRadiance(shown, 5800)));
+        }
+    }
+    LogWavelength = false;
 }
 
 }  // namespace

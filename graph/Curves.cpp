@@ -76,14 +76,14 @@ struct CurveKey {
     float T = 0;
     float top = 0;
     std::int16_t decades = 0;
-    unsigned views = 0;  // Logarithmic Wavelength, Smooth Curves, Fit Radiance to Range
-    long double left = 0, right = 0;
+    unsigned views = 0;               // Logarithmic Wavelength, Smooth Curves, Fit Radiance to Range
+    long double left = 0, right = 0;  // by value: a long double's padding holds no value
     double tolerance = 0;
 
     bool operator==(const CurveKey& k) const {
         auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
         return same(start, k.start) && same(span, k.span) && same(T, k.T) && same(top, k.top) &&
-               decades == k.decades && views == k.views && same(left, k.left) && same(right, k.right) &&
+               decades == k.decades && views == k.views && left == k.left && right == k.right &&
                same(tolerance, k.tolerance);
     }
 };

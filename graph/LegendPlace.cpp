@@ -22,18 +22,21 @@ constexpr LONG Inset = 100;
 class Occupancy {
   public:
     explicit Occupancy(const std::vector<const std::vector<POINTL>*>& curves)
-        : cells_(Columns * Rows, false) {
+        : cells_(Columns * Rows, false), sums_((Columns + 1) * (Rows + 1), 0) {
         const LONG reach = CurveStroke / 2 + Margin;
         for (const auto* curve : curves)
             for (std::size_t i = 0; i + 1 < curve->size(); ++i) Mark((*curve)[i], (*curve)[i + 1], reach);
+        // Sums of the marked cells below and left of each corner, so that a box is looked at in four reads.
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Columns; ++c)
+                Sum(r + 1, c + 1) = Sum(r, c + 1) + Sum(r + 1, c) - Sum(r, c) +
+                                    (cells_[static_cast<std::size_t>(r * Columns + c)] ? 1 : 0);
     }
 
     // Whether any cell the box from (x0, y0) to (x1, y1) touches may hold a curve.
     bool Taken(LONG x0, LONG y0, LONG x1, LONG y1) const {
-        for (int r = RowOf(y0); r <= RowOf(y1); ++r)
-            for (int c = ColumnOf(x0); c <= ColumnOf(x1); ++c)
-                if (cells_[static_cast<std::size_t>(r * Columns + c)]) return true;
-        return false;
+        const int r0 = RowOf(y0), r1 = RowOf(y1) + 1, c0 = ColumnOf(x0), c1 = ColumnOf(x1) + 1;
+        return Sum(r1, c1) - Sum(r0, c1) - Sum(r1, c0) + Sum(r0, c0) > 0;
     }
 
   private:
@@ -60,7 +63,11 @@ class Occupancy {
         }
     }
 
+    int& Sum(int r, int c) { return sums_[static_cast<std::size_t>(r * (Columns + 1) + c)]; }
+    int Sum(int r, int c) const { return sums_[static_cast<std::size_t>(r * (Columns + 1) + c)]; }
+
     std::vector<bool> cells_;
+    std::vector<int> sums_;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The views of the system menu read back from the recording: what each shows against Planck's law worked out
 // here, and that they leave the frame's own conventions (ticks, one text a label, one path a curve) intact.
 
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include "PlotPass.h"
 #include "graph/PlotFrame.h"
 #include "numerics/Radiation.h"
+#include "platform/cairo/CairoDevice.h"
+#include "platform/core/DeviceContext.h"
 #include "tests/support/Planck.h"
 #include "tests/support/Random.h"
 
@@ -300,6 +304,46 @@ TEST(ViewLegend, NoCurvePassesThroughItsTexts) {
                 for (const auto& m : p.Markers()) EXPECT_EQ(colours.count(m.color), 0u) << m.color;
             }
         }
+}
+
+// Smooth Curves takes its pel from the target: a window's image at a scale of 2 has twice the pels of the
+// same client at 1; paper and vector files count their unit (1/96 inch) as one.
+TEST(SmoothView, ThePelIsTheTargets) {
+    platform::qt::InstallBackend();
+    for (double scale : {1.0, 2.0, 1.5}) {
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(800 * scale),
+                                                            static_cast<int>(600 * scale));
+        platform::cairo::CairoDevice device(image, 800, 600, scale);
+        platform::DeviceContext dc;
+        dc.type = OD_MEMORY;
+        dc.device = &device;
+        SIZEL page{11000, 8500};
+        HPS hps = GpiCreatePS(NULLHANDLE, platform::NewDc(std::move(dc)), &page,
+                              PU_ARBITRARY | GPIT_MICRO | GPIA_ASSOC);
+        FIXED pels = 0;
+        ASSERT_TRUE(GpiQueryDevicePels(hps, &pels));
+        EXPECT_EQ(pels, static_cast<FIXED>(scale * 65536));
+        platform::DestroyRecordingPS(hps);
+    }
+    cairo_surface_t* pdf = cairo_pdf_surface_create(nullptr, 600, 450);
+    platform::cairo::CairoDevice page(pdf, 800, 600, platform::cairo::PointsPerUnit);
+    platform::DeviceContext dc;
+    dc.type = OD_MEMORY;
+    dc.device = &page;
+    SIZEL size{11000, 8500};
+    HPS hps = GpiCreatePS(NULLHANDLE, platform::NewDc(std::move(dc)), &size,
+                          PU_ARBITRARY | GPIT_MICRO | GPIA_ASSOC);
+    FIXED pels = 0;
+    ASSERT_TRUE(GpiQueryDevicePels(hps, &pels));
+    EXPECT_EQ(pels, MAKEFIXED(1, 0));
+    platform::DestroyRecordingPS(hps);
+    // The recording counts a pel of the client size, so a larger client gets a finer curve.
+    Views smooth;
+    smooth.smooth = true;
+    PlotPass small(Plot{{5000}, 0, 3.9905, 400, 300, false, false, smooth});
+    const std::size_t coarse = Curves(small).front().points.size();
+    PlotPass large(Plot{{5000}, 0, 3.9905, 3200, 2400, false, false, smooth});
+    EXPECT_GT(Curves(large).front().points.size(), coarse);
 }
 
 }  // namespace

@@ -308,35 +308,32 @@ TEST(ViewLegend, NoCurvePassesThroughItsTexts) {
 
 // Smooth Curves takes its pel from the target: a window's image at a scale of 2 has twice the pels of the
 // same client at 1; paper and vector files count their unit (1/96 inch) as one.
+// The pels per device unit a presentation space on device reports.
+FIXED PelsOn(platform::Device& device) {
+    platform::DeviceContext dc;
+    dc.type = OD_MEMORY;
+    dc.device = &device;
+    SIZEL page{11000, 8500};
+    HPS hps = GpiCreatePS(NULLHANDLE, platform::NewDc(std::move(dc)), &page,
+                          PU_ARBITRARY | GPIT_MICRO | GPIA_ASSOC);
+    FIXED pels = 0;
+    EXPECT_TRUE(GpiQueryDevicePels(hps, &pels));
+    platform::DestroyRecordingPS(hps);  // any space on a device context of its own
+    return pels;
+}
+
 TEST(SmoothView, ThePelIsTheTargets) {
     platform::qt::InstallBackend();
     for (double scale : {1.0, 2.0, 1.5}) {
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(800 * scale),
-                                                            static_cast<int>(600 * scale));
-        platform::cairo::CairoDevice device(image, 800, 600, scale);
-        platform::DeviceContext dc;
-        dc.type = OD_MEMORY;
-        dc.device = &device;
-        SIZEL page{11000, 8500};
-        HPS hps = GpiCreatePS(NULLHANDLE, platform::NewDc(std::move(dc)), &page,
-                              PU_ARBITRARY | GPIT_MICRO | GPIA_ASSOC);
-        FIXED pels = 0;
-        ASSERT_TRUE(GpiQueryDevicePels(hps, &pels));
-        EXPECT_EQ(pels, static_cast<FIXED>(scale * 65536));
-        platform::DestroyRecordingPS(hps);
+        platform::cairo::CairoDevice image(
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(800 * scale),
+                                       static_cast<int>(600 * scale)),
+            800, 600, scale);
+        EXPECT_EQ(PelsOn(image), static_cast<FIXED>(scale * 65536));
     }
-    cairo_surface_t* pdf = cairo_pdf_surface_create(nullptr, 600, 450);
-    platform::cairo::CairoDevice page(pdf, 800, 600, platform::cairo::PointsPerUnit);
-    platform::DeviceContext dc;
-    dc.type = OD_MEMORY;
-    dc.device = &page;
-    SIZEL size{11000, 8500};
-    HPS hps = GpiCreatePS(NULLHANDLE, platform::NewDc(std::move(dc)), &size,
-                          PU_ARBITRARY | GPIT_MICRO | GPIA_ASSOC);
-    FIXED pels = 0;
-    ASSERT_TRUE(GpiQueryDevicePels(hps, &pels));
-    EXPECT_EQ(pels, MAKEFIXED(1, 0));
-    platform::DestroyRecordingPS(hps);
+    platform::cairo::CairoDevice page(cairo_pdf_surface_create(nullptr, 600, 450), 800, 600,
+                                      platform::cairo::PointsPerUnit);
+    EXPECT_EQ(PelsOn(page), MAKEFIXED(1, 0));
     // The recording counts a pel of the client size, so a larger client gets a finer curve.
     Views smooth;
     smooth.smooth = true;

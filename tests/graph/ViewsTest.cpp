@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -341,6 +342,37 @@ TEST(SmoothView, ThePelIsTheTargets) {
     const std::size_t coarse = Curves(small).front().points.size();
     PlotPass large(Plot{{5000}, 0, 3.9905, 3200, 2400, false, false, smooth});
     EXPECT_GT(Curves(large).front().points.size(), coarse);
+}
+
+// Every view at once over the ranges and temperatures at the edges of what the dialogue takes: each pass
+// ends, each curve one path of at most 4000 points, no text longer than its kind allows.
+TEST(AllViews, EndAtTheEdgesOfTheRanges) {
+    const std::pair<double, double> ranges[] = {
+        {0, std::numeric_limits<double>::infinity()},
+        {1e-300, 1e300},
+        {0, 5e-46},
+        {0, 1e-40},
+        {1000, 1000.00001},
+        {0, 3e38},
+        {16777216, 16777230},
+        {0, 1e39},
+    };
+    const std::vector<std::vector<float>> lists = {{1e-6f}, {4.6e8f, 1e-6f}, {5000}};
+    for (int set = 0; set < 2; ++set)
+        for (auto [start, end] : ranges)
+            for (const auto& temps : lists) {
+                SCOPED_TRACE(std::to_string(start) + " to " + std::to_string(end) + ", " +
+                             std::to_string(set));
+                Views views{set == 0, set == 0, true, true, true};
+                PlotPass p(Plot{temps, start, end, 800, 600, false, false, views});
+                std::size_t paths = 0;
+                for (const auto& r : p.Of(Kind::Path)) {
+                    EXPECT_LE(r.points.size(), 4001u);
+                    paths += r.points.size() > 3;
+                }
+                EXPECT_EQ(paths, temps.size());
+                for (const auto& t : p.Of(Kind::Text)) EXPECT_LE(t.text.size(), 40u);
+            }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/PlotFrame.h"
 #include "graph/PlotGeometry.h"
 #include "numerics/DecimalLog.h"
 #include "numerics/Radiation.h"
@@ -31,12 +32,12 @@ bool AnyView() { return ColourCurves || LogRadiance || LogWavelength || SmoothCu
 bool ViewedCurves() { return LogWavelength || SmoothCurves || FitRadiance; }
 
 Extended WavelengthAxis::WavelengthAt(Extended offset) const {
-    if (!log) return left + offset / AxisWidth * (right - left);
+    if (!log) return left + offset / AxisWidth * span;
     return Power(10, logLeft + offset / AxisWidth * (logRight - logLeft));
 }
 
 Extended WavelengthAxis::OffsetOf(Extended lambda) const {
-    if (!log) return (lambda - left) / (right - left) * AxisWidth;
+    if (!log) return (lambda - left) / span * AxisWidth;
     return (Log10(lambda) - logLeft) / (logRight - logLeft) * AxisWidth;
 }
 
@@ -58,9 +59,8 @@ WavelengthAxis AxisOf(const double& Start, const double& End) {
     axis.left = Start;
     if (!LogWavelength) {
         // The linear axis' span is single precision, as the frame holds it.
-        axis.right = static_cast<Extended>(Start) +
-                     static_cast<Extended>(
-                         static_cast<float>(static_cast<Extended>(End) - static_cast<Extended>(Start)));
+        axis.span = SpanOf(Start, End);
+        axis.right = static_cast<Extended>(Start) + axis.span;
         return axis;
     }
     axis.log = true;

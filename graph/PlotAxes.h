@@ -18,6 +18,7 @@ struct WavelengthAxis {
     bool log = false;
     Extended left = 0, right = 0;  // microns at the axis' two ends
     Extended logLeft = 0, logRight = 0;
+    Extended span = 0;  // the linear axis' span, single precision as the frame holds it
 
     // The wavelength (microns) offset plot units right of the axis' left end, and back.
     Extended WavelengthAt(Extended offset) const;

@@ -75,6 +75,24 @@ void DrawPasses(benchmark::State& state, bool fresh) {
 }
 
 void BM_DrawPlotCairo(benchmark::State& state) { DrawPasses(state, false); }
+
+// The same passes in the views (range(3): 1 Colour Curves with Logarithmic Radiance, 2 Smooth Curves, 3 every
+// view at once), kept points and first passes.
+void SetViews(std::int64_t set) {
+    ColourCurves = LogRadiance = set == 1 || set == 3;
+    SmoothCurves = set >= 2;
+    LogWavelength = FitRadiance = set == 3;
+}
+void BM_DrawPlotCairoViews(benchmark::State& state) {
+    SetViews(state.range(3));
+    DrawPasses(state, false);
+    SetViews(0);
+}
+void BM_DrawPlotCairoViewsFirstPass(benchmark::State& state) {
+    SetViews(state.range(3));
+    DrawPasses(state, true);
+    SetViews(0);
+}
 void BM_DrawPlotCairoFirstPass(benchmark::State& state) { DrawPasses(state, true); }
 
 void BM_DrawPlotCairoLargePrint(benchmark::State& state) {
@@ -193,6 +211,14 @@ BENCHMARK(BM_DrawPlotCairo)
     ->ArgsProduct({{800}, {600}, {1, 10}})
     ->ArgsProduct({{1920}, {1080}, {1, 10}})
     ->ArgsProduct({{3840}, {2160}, {1, 10}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPlotCairoViews)
+    ->ArgsProduct({{800}, {600}, {10}, {1, 2, 3}})
+    ->ArgsProduct({{1920}, {1080}, {10}, {1, 2, 3}})
+    ->ArgsProduct({{3840}, {2160}, {10}, {1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPlotCairoViewsFirstPass)
+    ->ArgsProduct({{1920}, {1080}, {10}, {1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPlotCairoLargePrint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPlotCairoFirstPass)->Args({1920, 1080, 10})->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include "graph/Curves.h"
 #include "graph/PlotFrame.h"
+#include "graph/PlotGeometry.h"
 #include "numerics/Extended.h"
 #include "numerics/NumberText.h"
 #include "shared/Shared.h"
@@ -27,8 +28,7 @@ std::string ExactText(float T) {
 }  // namespace
 
 std::string CurveTable() {
-    int curves = 0;
-    while (curves < TempSlots && KelvinTemps[curves] != 0) ++curves;
+    const int curves = plot::TempCount();
     std::string table = "wavelength_um";
     for (int c = 0; c < curves; ++c) {
         table += ',';
@@ -37,7 +37,7 @@ std::string CurveTable() {
     }
     table += '\n';
     double lambda[CurvePointCount];
-    CurveWavelengths(RangeStart, SpanOf(RangeStart, RangeEnd), lambda);
+    ViewWavelengths(RangeStart, SpanOf(RangeStart, RangeEnd), AxisOf(RangeStart, RangeEnd), lambda);
     for (double l : lambda) {
         table += TableNumber(l);
         for (int c = 0; c < curves; ++c) {

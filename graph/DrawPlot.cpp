@@ -2,19 +2,22 @@
 
 #include "graph/Curves.h"
 #include "graph/PlotFrame.h"
+#include "graph/PlotGeometry.h"
 #include "shared/Shared.h"
 
 namespace {
 
-// The large-print scale, 90000 / 65536 as a 16.16 value.
+// The large-print scale, 90000 / 65536 as a 16.16 value, and the shift that brings the turned plot back
+// onto the page.
 constexpr FIXED LargeScale = 90000;
+constexpr LONG LargeShift = 11500;
 
 }  // namespace
 
 void DrawPlot(HPS hps) {
     PlotPS = hps;
     GpiErase(hps);
-    SIZEL page{11000, 8500};
+    SIZEL page{plot::PageWidth, plot::PageHeight};
     GpiSetPS(hps, &page, PU_ARBITRARY);
     RECTL viewport{0, 0, ClientWidth, ClientHeight};
     GpiSetPageViewport(hps, &viewport);
@@ -29,11 +32,10 @@ void DrawPlot(HPS hps) {
         GpiRotate(hps, &m, TRANSFORM_REPLACE, MAKEFIXED(90, 0), &centre);
         FIXED scale[2] = {LargeScale, LargeScale};
         GpiScale(hps, &m, TRANSFORM_ADD, scale, &centre);
-        m.lM31 = 11500;
+        m.lM31 = LargeShift;
         m.lM32 = 0;
         GpiSetModelTransformMatrix(hps, 9, &m, TRANSFORM_REPLACE);
     }
     FrameDrawn = false;
-    for (int i = 0; i < TempSlots && KelvinTemps[i] != 0; ++i)
-        PlotCurve(RangeStart, RangeEnd, KelvinTemps[i]);
+    for (int i = 0; i < plot::TempCount(); ++i) PlotCurve(RangeStart, RangeEnd, KelvinTemps[i]);
 }

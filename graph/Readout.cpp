@@ -3,21 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/PlotAxes.h"
+#include "graph/PlotFrame.h"
+#include "graph/PlotGeometry.h"
 #include "numerics/DecimalLog.h"
 #include "numerics/Extended.h"
 #include "numerics/NumberText.h"
 #include "numerics/Radiation.h"
 #include "shared/Shared.h"
 
+using namespace plot;
+
 namespace {
 
-// The page and its plot area, in plot units, as DrawPlot lays them out.
-constexpr int PageWidth = 11000, PageHeight = 8500;
-constexpr int AxisLeft = 1500, AxisRight = 9500, AxisBottom = 1500, AxisTop = 7000;
-
-const Extended MicronsToMetres = 1e-6L;
 // The radiance is per metre of wavelength; the readout gives it per micron.
 const Extended PerMetreToPerMicron = 1e-6L;
+
+const Extended Ln10 = 2.30258509299404568401799145468436421L;
 
 // Decimals of a wavelength: a tenth of a pel, and at least four significant digits.
 constexpr int MostDecimals = 18;
@@ -52,14 +54,13 @@ bool PlotReadout(std::int16_t x, std::int16_t y, std::string& text) {
     const Extended Y = static_cast<Extended>(y) * PageHeight / static_cast<Extended>(ClientHeight);
     if (X < AxisLeft || X > AxisRight || Y < AxisBottom || Y > AxisTop) return false;
 
-    // The wavelength axis as the frame and the curves map it: Start at 1500, Start + Span at 9500, the
-    // span in single precision.
-    const float Span =
-        static_cast<float>(static_cast<Extended>(RangeEnd) - static_cast<Extended>(RangeStart));
-    const Extended lambda = static_cast<Extended>(RangeStart) +
-                            (X - AxisLeft) / (AxisRight - AxisLeft) * static_cast<Extended>(Span);
-    const Extended pel =
-        static_cast<Extended>(Span) / (AxisRight - AxisLeft) * PageWidth / static_cast<Extended>(ClientWidth);
+    // The wavelength axis as the frame and the curves map it: linear from Start with the span in single
+    // precision, or in decades. A pel spans the wavelengths of its plot units there.
+    const WavelengthAxis axis = AxisOf(RangeStart, RangeEnd);
+    const Extended lambda = axis.WavelengthAt(X - AxisLeft);
+    const Extended unitsPerPel = static_cast<Extended>(PageWidth) / static_cast<Extended>(ClientWidth);
+    const Extended pel = axis.log ? lambda * Ln10 * (axis.logRight - axis.logLeft) / AxisWidth * unitsPerPel
+                                  : (axis.right - axis.left) / AxisWidth * unitsPerPel;
     if (!std::isfinite(static_cast<double>(lambda)) || !(pel > 0)) return false;
     int decimals = 1 - DecimalExponent(pel);
     if (lambda > 0) decimals = std::max(decimals, 3 - DecimalExponent(lambda));
@@ -69,20 +70,16 @@ bool PlotReadout(std::int16_t x, std::int16_t y, std::string& text) {
 
     text = "Wavelength " + Trimmed(lambdaText) + " \xE6m";
     float temps[TempSlots];
-    int count = 0;
-    while (count < TempSlots && KelvinTemps[count] != 0) {
-        temps[count] = KelvinTemps[count];
-        ++count;
-    }
+    const int count = TempCount();
+    std::copy(KelvinTemps, KelvinTemps + count, temps);
     // Hottest first; a temperature that is no number (none the dialogue lets through) last.
     std::stable_sort(temps, temps + count,
                      [](float a, float b) { return a > b || (!std::isnan(a) && std::isnan(b)); });
     for (int i = 0; i < count; ++i) {
+        // The exact radiance, as the table gives it: the plot's own lossy arithmetic parts from Planck's law
+        // at long wavelengths of hot curves.
         Extended radiance = 0;
-        if (shown > 0)
-            radiance = static_cast<Extended>(
-                           SpectralRadiance(static_cast<double>(shown * MicronsToMetres), temps[i])) *
-                       PerMetreToPerMicron;
+        if (shown > 0) radiance = TableRadiance(shown * MicronsToMetres, temps[i]) * PerMetreToPerMicron;
         text += '\n';
         text += TemperatureText(temps[i]);
         text += " K: ";

@@ -52,6 +52,10 @@ CairoDevice::CairoDevice(cairo_surface_t* surface, double width, double height, 
 
 CairoDevice::~CairoDevice() { cairo_surface_destroy(surface_); }
 
+double CairoDevice::PelsPerUnit() const {
+    return cairo_surface_get_type(surface_) == CAIRO_SURFACE_TYPE_IMAGE && scale_ > 0 ? scale_ : 1;
+}
+
 void CairoDevice::Retarget(cairo_surface_t* surface) {
     cairo_surface_destroy(surface_);
     surface_ = surface;

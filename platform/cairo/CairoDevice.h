@@ -21,6 +21,8 @@ class CairoDevice : public Device {
 
     double Width() const override { return width_; }
     double Height() const override { return height_; }
+    // An image's pixels; a vector surface (PDF, SVG, a recorded page) counts the unit as its pel.
+    double PelsPerUnit() const override;
     void Erase(LONG backColor) override;
     void Line(const Affine& toDevice, POINTL a, POINTL b, LONG color) override;
     void StrokePath(const Affine& toDevice, const Affine& pageToDevice, const std::vector<POINTL>& points,

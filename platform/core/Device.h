@@ -43,6 +43,8 @@ class Device {
     // Device size in device units (pels; 1/96 inch on paper).
     virtual double Width() const = 0;
     virtual double Height() const = 0;
+    // Pels per device unit: what "one pel" is to a drawing that wants to be exact to the pel.
+    virtual double PelsPerUnit() const { return 1; }
     virtual void Erase(LONG backColor) = 0;
     // A thin cosmetic line from a to b (world coordinates).
     virtual void Line(const Affine& toDevice, POINTL a, POINTL b, LONG color) = 0;

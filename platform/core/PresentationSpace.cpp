@@ -341,6 +341,15 @@ BOOL GpiSetPageViewport(HPS hps, const RECTL* vp) {
     return TRUE;
 }
 
+BOOL GpiQueryDevicePels(HPS hps, PFIXED pels) {
+    PresentationSpace* ps = FindPs(hps);
+    if (!ps || !pels) return FALSE;
+    Device* d = DeviceOf(*ps);
+    const double ratio = d ? d->PelsPerUnit() : 1;
+    *pels = static_cast<FIXED>(std::lround(Clamp(ratio > 0 ? ratio : 1, 1.0 / 65536, 32767.0) * 65536.0));
+    return TRUE;
+}
+
 namespace {
 
 // Multiplies a world-to-page matrix: result = first then second.

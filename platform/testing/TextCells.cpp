@@ -15,6 +15,11 @@ double TextCellDevice::Height() const {
     return d ? d->Height() : 0;
 }
 
+double TextCellDevice::PelsPerUnit() const {
+    Device* d = target_();
+    return d ? d->PelsPerUnit() : 1;
+}
+
 void TextCellDevice::Erase(LONG backColor) {
     cells_.clear();
     if (Device* d = target_()) d->Erase(backColor);

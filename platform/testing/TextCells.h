@@ -21,6 +21,7 @@ class TextCellDevice final : public Device {
 
     double Width() const override;
     double Height() const override;
+    double PelsPerUnit() const override;
     void Erase(LONG backColor) override;
     void Line(const Affine& toDevice, POINTL a, POINTL b, LONG color) override;
     void StrokePath(const Affine& toDevice, const Affine& pageToDevice, const std::vector<POINTL>& points,

@@ -154,6 +154,17 @@ TEST(Curve, KeptPointsFollowEveryChangeOfTheirInputs) {
         {"more curves than are kept",
          Plot{{9000, 8000, 7000, 6000, 5500, 5400, 5300, 5200, 5100, 5050}, 0.5, 3.0}, 0},
         {"the first plot once more", Plot{{5000, 300}, 0, 3.9905}, 0},
+        {"Smooth Curves",
+         Plot{{5000, 300}, 0, 3.9905, 800, 600, false, false, Views{false, false, false, true}}, 0},
+        {"Smooth Curves at a finer pel",
+         Plot{{5000, 300}, 0, 3.9905, 1920, 1080, false, false, Views{false, false, false, true}}, 0},
+        {"Logarithmic Wavelength",
+         Plot{{5000, 300}, 0, 3.9905, 800, 600, false, false, Views{false, false, true}}, 0},
+        {"Fit Radiance to Range",
+         Plot{{5000, 300}, 0, 3.9905, 800, 600, false, false, Views{false, false, false, false, true}}, 0},
+        {"every view",
+         Plot{{5000, 300}, 0, 3.9905, 800, 600, false, false, Views{true, true, true, true, true}}, 0},
+        {"the first plot again", Plot{{5000, 300}, 0, 3.9905}, 0},
     };
     auto curves = [](const Plot& plot, float top, bool fresh) {
         if (fresh) ForgetCurves();

@@ -8,6 +8,7 @@
 
 #include "PlotPass.h"
 #include "graph/PlotFrame.h"
+#include "tests/support/Random.h"
 
 namespace graphtest {
 namespace {
@@ -36,6 +37,45 @@ std::vector<int> Count(int from, int to) {
     std::vector<int> v;
     for (int i = from; i <= to; ++i) v.push_back(i);
     return v;
+}
+
+// The multiplier the wavelength title states: 1 without one, " *N", or " *1.E k".
+double TitleMultiplier(const PlotPass& p) {
+    const std::string title = p.TextAt(4000, 800), head = "Wavelength Microns";
+    EXPECT_EQ(title.rfind(head, 0), 0u) << title;
+    if (title.size() == head.size()) return 1;
+    const std::string rest = title.substr(head.size());
+    if (rest.rfind(" *1.E", 0) == 0) return std::pow(10.0, std::stoi(rest.substr(5)));
+    EXPECT_EQ(rest.rfind(" *", 0), 0u) << title;
+    return std::stod(rest.substr(2));
+}
+
+// Each label starts 48 units left of its tick (centred on it with decimals) and, read back with the title's
+// multiplier, lies within one plot unit of the tick's wavelength, or within half its last digit where five
+// characters could not hold more.
+void ExpectLabelsTrue(const PlotPass& p, double start, double end) {
+    const double multiplier = TitleMultiplier(p);
+    auto labels = p.TextsAtY(1212);
+    auto ticks = p.WavelengthTicks();
+    // A start that single precision rounds above the end has no tick at all, as the frame's rule gives it.
+    ASSERT_EQ(labels.size(), ticks.size());
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        LONG x = ticks[i].points[0].x;
+        const std::string& text = labels[i].text;
+        bool whole = text.find('.') == std::string::npos;
+        EXPECT_LE(text.size(), 5u);
+        EXPECT_EQ(labels[i].points[0].x, whole ? x - 48 : x - 48 * static_cast<LONG>(text.size())) << text;
+        double span = end - start;
+        double atTick = start + (x - 1500) / 8000.0 * span;
+        // One plot unit, and the rounding of the tick's value and of the span in single precision.
+        double allowed = span / 8000 * 1.001 + (std::fabs(atTick) + start) * 2.4e-7;
+        if (text.size() == 5 || whole) {
+            std::size_t point = text.find('.');
+            int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+            allowed += 0.5 * std::pow(10.0, -decimals) * multiplier;
+        }
+        EXPECT_NEAR(std::stod(text) * multiplier, atTick, allowed) << text;
+    }
 }
 
 TEST(PlotFrame, AxesAreOnePathStrokedForty) {
@@ -184,26 +224,29 @@ TEST(PlotFrame, LabelsStateTheTicksWavelength) {
         std::vector<std::string> texts;
         for (const auto& r : labels) texts.push_back(r.text);
         EXPECT_EQ(texts, row.labels);
-        auto ticks = p.WavelengthTicks();
-        ASSERT_EQ(labels.size(), ticks.size());
-        for (std::size_t i = 0; i < ticks.size(); ++i) {
-            LONG x = ticks[i].points[0].x;
-            const std::string& text = labels[i].text;
-            bool whole = text.find('.') == std::string::npos;
-            EXPECT_EQ(labels[i].points[0].x, whole ? x - 48 : x - 48 * static_cast<LONG>(text.size()))
-                << text;
-            // Read back with the multiplier, the label lies within one plot unit of the tick's wavelength, or
-            // within half its last digit where five characters could not hold more.
-            double span = row.end - row.start;
-            double atTick = row.start + (x - 1500) / 8000.0 * span;
-            double allowed = span / 8000;
-            if (text.size() == 5 || whole) {
-                std::size_t point = text.find('.');
-                int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
-                allowed += 0.5 * std::pow(10.0, -decimals) * row.multiplier;
-            }
-            EXPECT_NEAR(std::stod(text) * row.multiplier, atTick, allowed) << text;
-        }
+        EXPECT_EQ(TitleMultiplier(p), row.multiplier);
+        ExpectLabelsTrue(p, row.start, row.end);
+    }
+}
+
+// Every range the prompt takes, the wide and the far ones included: each label, read with the title's
+// multiplier, states its tick's wavelength.
+TEST(PlotFrame, EveryLabelTrueForAnyRange) {
+    const std::pair<double, double> ranges[] = {
+        {40000, 40010},       {100000, 100004}, {32766, 32769},  {1000, 1000.00001}, {65535.5, 65540},
+        {12345678, 12345699}, {1e9, 1e9 + 100}, {99999, 100001}, {0, 5e5},           {3e37, 3.1e37},
+    };
+    for (auto [start, end] : ranges) {
+        SCOPED_TRACE(std::to_string(start) + " to " + std::to_string(end));
+        ExpectLabelsTrue(PlotPass(Plot{{5000}, start, end}), start, end);
+    }
+    scenario::Random random;
+    SCOPED_TRACE(random.Note());
+    for (int n = 0; n < 300; ++n) {
+        const double start = random.Pick(4) == 0 ? 0 : std::pow(10.0, random.Pick(1300) / 100.0 - 4);
+        const double end = start + std::pow(10.0, random.Pick(1300) / 100.0 - 4);
+        SCOPED_TRACE(std::to_string(start) + " to " + std::to_string(end));
+        ExpectLabelsTrue(PlotPass(Plot{{5000}, start, end}), start, end);
     }
 }
 
@@ -287,9 +330,9 @@ TEST(PlotFrame, TickLoopAlwaysEnds) {
         SCOPED_TRACE("1000 to 1000.00001: adding the step 1E-5 leaves 1000 unchanged");
         PlotPass p(Plot{{5000}, 1000, 1000.00001});
         EXPECT_EQ(TickXs(p), std::vector<LONG>{1500});
-        // 1000 / 1E-5 = 10^8, whose 16-bit part is -7936.
-        EXPECT_EQ(p.TextsAtY(1212).at(0).text, "-7936");
-        EXPECT_EQ(p.TextAt(4000, 800), "Wavelength Microns *1.E-5");
+        // 1000 / 1E-5 = 10^8 has more than five digits: the title's multiplier grows to 1E-1.
+        EXPECT_EQ(p.TextsAtY(1212).at(0).text, "10000");
+        EXPECT_EQ(p.TextAt(4000, 800), "Wavelength Microns *1.E-1");
     }
     {
         SCOPED_TRACE("a start beyond 2^24 with the step 1");
@@ -318,18 +361,30 @@ TEST(PlotFrame, TickLoopAlwaysEnds) {
     }
 }
 
-// Implementer's choice: a label beyond 16 bits is its 16-bit value, cut to five characters like any label.
-TEST(PlotFrame, LabelsWrapAsSixteenBitValues) {
-    PlotPass p(Plot{{5000}, 100000, 100004});
-    std::vector<std::string> texts;
-    for (const auto& r : p.TextsAtY(1212)) texts.push_back(r.text);
-    // 100000 − 65536 = 34464, as a signed 16-bit value −31072.
-    EXPECT_EQ(texts, (std::vector<std::string>{"-3107", "-3107", "-3107", "-3106", "-3106"}));
-    EXPECT_EQ(TickXs(p), (std::vector<LONG>{1500, 3500, 5500, 7500, 9500}));
-    PlotPass q(Plot{{5000}, 32766, 32769});
-    std::vector<std::string> wrapped;
-    for (const auto& r : q.TextsAtY(1212)) wrapped.push_back(r.text);
-    EXPECT_EQ(wrapped, (std::vector<std::string>{"32766", "32767", "-3276", "-3276"}));
+// A label beyond 16 bits states its wavelength in full where five characters hold it; beyond, the title's
+// multiplier takes as many more powers of ten as the largest label needs.
+TEST(PlotFrame, LabelsBeyondSixteenBits) {
+    const struct {
+        double start, end;
+        std::vector<std::string> labels;
+        std::string title;
+    } rows[] = {
+        {32766, 32769, {"32766", "32767", "32768", "32769"}, "Wavelength Microns"},
+        {40000,
+         40010,
+         {"40000", "40001", "40002", "40003", "40004", "40005", "40006", "40007", "40008", "40009", "40010"},
+         "Wavelength Microns"},
+        {100000, 100004, {"10000", "10000", "10000", "10000", "10000"}, "Wavelength Microns *10"},
+        {1000000, 1000400, {"10000", "10001", "10002", "10003", "10004"}, "Wavelength Microns *100"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.start);
+        PlotPass p(Plot{{5000}, row.start, row.end});
+        std::vector<std::string> texts;
+        for (const auto& r : p.TextsAtY(1212)) texts.push_back(r.text);
+        EXPECT_EQ(texts, row.labels);
+        EXPECT_EQ(p.TextAt(4000, 800), row.title);
+    }
 }
 
 // Implementer's choice: a top that is not finite has no leading digit, so no radiance tick; the exponent text

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/DrawPlot.h"
+#include "graph/PlotGeometry.h"
 #include "numerics/Radiation.h"
 #include "platform/core/PresentationSpace.h"
 #include "platform/core/Recording.h"
@@ -17,11 +18,17 @@ namespace graphtest {
 using platform::Record;
 using Kind = platform::Record::Kind;
 
+// The views of the system menu; none, the plot is the plain one.
+struct Views {
+    bool colour = false, logRadiance = false, logWavelength = false, smooth = false, fit = false;
+};
+
 struct Plot {
     std::vector<float> temps{5000};  // hottest first, as the range dialogue sorts them
     double start = 0, end = 3.9905;
     int width = 800, height = 600;
     bool printing = false, largePrint = false;
+    Views views{};
 };
 
 // The radiance axis top as the range dialogue sets it from the hottest temperature.
@@ -43,9 +50,15 @@ class PlotPass {
         ClientHeight = static_cast<std::int16_t>(s.height);
         Printing = s.printing;
         LargePrint = s.largePrint;
+        ColourCurves = s.views.colour;
+        LogRadiance = s.views.logRadiance;
+        LogWavelength = s.views.logWavelength;
+        SmoothCurves = s.views.smooth;
+        FitRadiance = s.views.fit;
         hps_ = platform::CreateRecordingPS(recording_);
         DrawPlot(hps_);
         Printing = LargePrint = false;
+        ColourCurves = LogRadiance = LogWavelength = SmoothCurves = FitRadiance = false;
     }
     ~PlotPass() { platform::DestroyRecordingPS(hps_); }
     PlotPass(const PlotPass&) = delete;
@@ -71,15 +84,20 @@ class PlotPass {
     // Wavelength ticks: (x, 1500) down to (x, 1380).
     std::vector<Record> WavelengthTicks() const {
         return Lines([](const Record& r) {
-            return r.points[0].y == 1500 && r.points[1].y == 1380 && r.points[0].x == r.points[1].x;
+            return r.points[0].y == plot::AxisBottom && r.points[1].y == plot::WavelengthTickBottom &&
+                   r.points[0].x == r.points[1].x;
         });
     }
     // Radiance ticks: (1380, y) to (1500, y).
     std::vector<Record> RadianceTicks() const {
-        return Lines([](const Record& r) { return r.points[0].x == 1380 && r.points[1].x == 1500; });
+        return Lines([](const Record& r) {
+            return r.points[0].x == plot::RadianceTickLeft && r.points[1].x == plot::AxisLeft;
+        });
     }
     std::vector<Record> Markers() const {
-        return Lines([](const Record& r) { return r.points[0].y == 1501 && r.points[1].y == 6760; });
+        return Lines([](const Record& r) {
+            return r.points[0].y == plot::MarkerBottom && r.points[1].y == plot::MarkerTop;
+        });
     }
     std::vector<Record> TextsAtY(LONG y) const {
         std::vector<Record> v;

@@ -9,8 +9,10 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "graph/PlotGeometry.h"
 #include "graph/Readout.h"
 #include "shared/Shared.h"
 #include "tests/support/Planck.h"
@@ -20,6 +22,7 @@ namespace {
 
 using support::ReferenceRadiance;
 using support::SignificantDigits;
+using namespace plot;
 
 std::vector<std::string> Split(const std::string& text) {
     std::vector<std::string> lines;
@@ -68,13 +71,14 @@ void ForRandomPlots(int count,
 TEST(PlotReadout, OnlyThePlotAreaHasOne) {
     ForRandomPlots(200, [](const RandomPlot&, long w, long h, std::mt19937&) {
         // Every pel around each edge of the area, and some across it.
-        const long left = 1500 * w / 11000, right = 9500 * w / 11000, bottom = 1500 * h / 8500,
-                   top = 7000 * h / 8500;
+        const long left = AxisLeft * w / PageWidth, right = AxisRight * w / PageWidth,
+                   bottom = AxisBottom * h / PageHeight, top = AxisTop * h / PageHeight;
         for (long x : {left - 1, left, left + 1, (left + right) / 2, right - 1, right, right + 1})
             for (long y : {bottom - 1, bottom, bottom + 1, (bottom + top) / 2, top - 1, top, top + 1}) {
                 if (x < 0 || y < 0 || x >= w || y >= h) continue;
                 std::string text;
-                const bool inside = Within(x, w, 1500, 9500, 11000) && Within(y, h, 1500, 7000, 8500);
+                const bool inside = Within(x, w, AxisLeft, AxisRight, PageWidth) &&
+                                    Within(y, h, AxisBottom, AxisTop, PageHeight);
                 EXPECT_EQ(PlotReadout(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), text),
                           inside)
                     << w << "x" << h << " at " << x << " " << y;
@@ -84,9 +88,10 @@ TEST(PlotReadout, OnlyThePlotAreaHasOne) {
 
 TEST(PlotReadout, StatesTheWavelengthUnderThePelAndPlancksRadianceThere) {
     ForRandomPlots(300, [](const RandomPlot& plot, long w, long h, std::mt19937& rng) {
-        const long x = static_cast<long>(std::ceil(1500.0 * w / 11000)) +
-                       static_cast<long>(rng() % static_cast<unsigned>(std::max(1L, 8000 * w / 11000)));
-        const long y = static_cast<long>(std::ceil(1500.0 * h / 8500));
+        const long x =
+            static_cast<long>(std::ceil(static_cast<double>(AxisLeft) * w / PageWidth)) +
+            static_cast<long>(rng() % static_cast<unsigned>(std::max(1L, AxisWidth * w / PageWidth)));
+        const long y = static_cast<long>(std::ceil(static_cast<double>(AxisBottom) * h / PageHeight));
         std::string text;
         if (!PlotReadout(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), text)) return;
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(x) + ", " +
@@ -98,12 +103,14 @@ TEST(PlotReadout, StatesTheWavelengthUnderThePelAndPlancksRadianceThere) {
         const std::string wavelength =
             lines[0].substr(head.size(), lines[0].size() - head.size() - micron.size());
         // A tenth of a pel from the wavelength at the pel, to at least four significant digits.
-        const double span = RangeEnd - RangeStart, pel = span / 8000 * 11000 / w;
+        const double span = RangeEnd - RangeStart, pel = span / AxisWidth * PageWidth / w;
         const long double lambda = std::strtold(wavelength.c_str(), nullptr);
         EXPECT_LE(
-            std::fabs(static_cast<double>(lambda) - (RangeStart + (x * 11000.0 / w - 1500) / 8000 * span)),
+            std::fabs(static_cast<double>(lambda) -
+                      (RangeStart + (x * static_cast<double>(PageWidth) / w - AxisLeft) / AxisWidth * span)),
             pel / 10);
-        EXPECT_GE(SignificantDigits(wavelength), 4);
+        // An exact 0 (the pel at the axis of a range from 0) has no significant digits to give.
+        if (lambda != 0) EXPECT_GE(SignificantDigits(wavelength), 4);
 
         std::vector<float> hottest = plot.temps;
         std::sort(hottest.begin(), hottest.end(), std::greater<>());
@@ -127,6 +134,68 @@ TEST(PlotReadout, StatesTheWavelengthUnderThePelAndPlancksRadianceThere) {
             }
         }
     });
+}
+
+}  // namespace
+
+namespace {
+
+// Hot curves at long wavelengths, where the plot's own arithmetic loses every digit or gives infinity: the
+// readout still states Planck's law.
+TEST(PlotReadout, HotCurvesAtLongWavelengthsReadPlancksLaw) {
+    ClientWidth = 800;
+    ClientHeight = 600;
+    std::fill(KelvinTemps, KelvinTemps + TempSlots, 0.0f);
+    KelvinTemps[0] = 4e8f;
+    KelvinTemps[1] = 5000;
+    for (auto [start, end] : {std::pair{1e11, 2e11}, std::pair{1e15, 2e15}, std::pair{1e3, 1e4}}) {
+        RangeStart = start;
+        RangeEnd = end;
+        for (std::int16_t x : {110, 400, 690}) {
+            std::string text;
+            ASSERT_TRUE(PlotReadout(x, 300, text));
+            SCOPED_TRACE(text);
+            const auto lines = Split(text);
+            ASSERT_EQ(lines.size(), 3u);
+            const long double lambda = std::strtold(lines[0].substr(11).c_str(), nullptr);
+            for (int i = 0; i < 2; ++i) {
+                const std::string& line = lines[1 + i];
+                const long double shown = std::strtold(line.substr(line.find(" K: ") + 4).c_str(), nullptr),
+                                  model = ReferenceRadiance(lambda, KelvinTemps[i]);
+                EXPECT_LE(std::fabs(shown - model), 1e-4L * model) << static_cast<double>(model);
+            }
+        }
+    }
+}
+
+// On the logarithmic wavelength axis the readout states the wavelength the decades put under the pel: from a
+// typed start, and from 0 from the decade at or below a quarter of the hottest peak (5800 K: 0.125 µm, so
+// 0.1).
+TEST(PlotReadout, ReadsTheLogarithmicWavelengthAxis) {
+    ClientWidth = 1100;
+    ClientHeight = 850;
+    std::fill(KelvinTemps, KelvinTemps + TempSlots, 0.0f);
+    KelvinTemps[0] = 5800;
+    LogWavelength = true;
+    for (auto [start, end, left] : {std::tuple{1.0, 1000.0, 0.0}, std::tuple{0.0, 10.0, -1.0}}) {
+        RangeStart = start;
+        RangeEnd = end;
+        for (std::int16_t x : {150, 151, 400, 777, 949, 950}) {
+            std::string text;
+            ASSERT_TRUE(PlotReadout(x, 400, text));
+            SCOPED_TRACE(text);
+            const double shown = std::strtod(Split(text)[0].substr(11).c_str(), nullptr);
+            const double decades = std::log10(end) - left, at = (x * 10.0 - 1500) / 8000;
+            const double lambda = std::pow(10.0, left + at * decades);
+            // A tenth of a pel: a pel is 10 plot units here.
+            EXPECT_NEAR(std::log10(shown), std::log10(lambda), decades / 800 / 10);
+            const std::string line = Split(text)[1];
+            EXPECT_NEAR(std::strtod(line.substr(line.find(" K: ") + 4).c_str(), nullptr),
+                        static_cast<double>(ReferenceRadiance(shown, 5800)),
+                        1e-4 * static_cast<double>(ReferenceRadiance(shown, 5800)));
+        }
+    }
+    LogWavelength = false;
 }
 
 }  // namespace

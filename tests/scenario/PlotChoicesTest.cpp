@@ -160,16 +160,38 @@ TEST(PlotChoices, ColourCurvesDrawsEachCurveAndItsLegendLineInItsOwnColour) {
         EXPECT_GT(lines[i].points[1].x - lines[i].points[0].x, 200);
     }
 
+    // The visible band's lines keep their places in a colour of their own, which no curve has.
+    auto bandLines = [](const std::vector<Record>& records) {
+        std::vector<Record> band;
+        for (const Record& rec : records)
+            if (rec.op == "line" && rec.points.size() == 2 && rec.points[0].y == 1501 &&
+                rec.points[1].y == 6760)
+                band.push_back(rec);
+        return band;
+    };
+    const auto band = bandLines(after), plainBand = bandLines(before);
+    ASSERT_EQ(band.size(), 2u);  // the band's edges: the default range is too wide for its middle
+    ASSERT_EQ(plainBand.size(), 2u);
+    for (std::size_t i = 0; i < band.size(); ++i) {
+        EXPECT_EQ(band[i].points[0].x, plainBand[i].points[0].x);
+        EXPECT_EQ(band[i].color, band[0].color);
+        EXPECT_EQ(colours.count(band[i].color), 0u) << band[i].color;
+    }
+
     // Otherwise the plot is the plain one: the same records, curves in black, no legend lines.
+    auto neutral = [](const Record& rec) {
+        std::string line = rec.line;
+        if (rec.points.size() == 201 || (rec.op == "line" && rec.points[0].y == 1501))
+            line = std::regex_replace(line, std::regex("CLR_\\w+"), "CLR_BLACK");
+        return line;
+    };
     std::vector<std::string> blackened;
     for (const Record& rec : after) {
         if (rec.op == "path" && rec.points.size() == 2) continue;
-        std::string line = rec.line;
-        if (rec.points.size() == 201) line = std::regex_replace(line, std::regex("CLR_\\w+"), "CLR_BLACK");
-        blackened.push_back(line);
+        blackened.push_back(neutral(rec));
     }
     std::vector<std::string> plainLines;
-    for (const Record& rec : before) plainLines.push_back(rec.line);
+    for (const Record& rec : before) plainLines.push_back(neutral(rec));
     EXPECT_EQ(blackened, plainLines);
     for (const Record& c : Curves(before)) EXPECT_EQ(c.color, "CLR_BLACK");
 

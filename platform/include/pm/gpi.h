@@ -91,6 +91,9 @@ BOOL GpiSetLineWidthGeom(HPS hps, LONG lLineWidth);
 
 BOOL GpiSetPS(HPS hps, const SIZEL* psizlsize, ULONG flOptions);
 BOOL GpiSetPageViewport(HPS hps, const RECTL* prclViewport);
+// The pels of the device a presentation space draws on, per device unit of its page viewport (two on a
+// window's image at a scale of 2; one on paper and in vector files, whose unit is 1/96 inch), as a FIXED.
+BOOL GpiQueryDevicePels(HPS hps, PFIXED pfxPels);
 BOOL GpiRotate(HPS hps, PMATRIXLF pmatlfArray, LONG lOptions, FIXED fxAngle, const POINTL* pptlCenter);
 BOOL GpiScale(HPS hps, PMATRIXLF pmatlfArray, LONG lOptions, const FIXED* afxScale, const POINTL* pptlCenter);
 BOOL GpiSetModelTransformMatrix(HPS hps, LONG lCount, const MATRIXLF* pmatlfArray, LONG lOptions);

@@ -21,6 +21,7 @@ using PCH = char*;
 using PBYTE = BYTE*;
 using PLONG = LONG*;
 using FIXED = LONG;
+using PFIXED = FIXED*;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;

@@ -113,6 +113,8 @@ TEST(LineEdit, UpAndDownRecallTheLinesEachPromptRead) {
         {"key Down", "7"},
         {"press Up", "7"},
         {"release Up", "6000 300", true},
+        {"key Down", "7"},
+        {"repeat Up 3", "6000 300"},  // one step for the held key, however often it repeats
         {"repeat Up 3", "5000"},
         {"key Home\ntype 9", "9000"},  // edited as a typed line
     };

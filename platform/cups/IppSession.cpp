@@ -58,8 +58,8 @@ PipeGuard::~PipeGuard() {
 class IppSession::Cutoff {
   public:
     explicit Cutoff(Clock::time_point at) : at_(at) {
-        // The program's signals are for its own thread: the watchdog starts with all of them blocked, as it
-        // inherits the mask, so that none can reach it before it could block them itself.
+        // The program's signals are for its own thread: the watchdog inherits a mask with all of them
+        // blocked, so that not one is ever delivered to it, not even in its first instants.
         sigset_t all, saved;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &saved);

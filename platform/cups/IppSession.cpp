@@ -58,11 +58,17 @@ PipeGuard::~PipeGuard() {
 class IppSession::Cutoff {
   public:
     explicit Cutoff(Clock::time_point at) : at_(at) {
+        // The program's signals are for its own thread: the watchdog inherits a mask with all of them
+        // blocked, so that not one is ever delivered to it, not even in its first instants.
+        sigset_t all, saved;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &saved);
         try {
             thread_ = std::thread(&Cutoff::Run, this);
         } catch (const std::system_error&) {
             // No thread to be had: libcups's own timeout still ends a silent exchange at the deadline.
         }
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     }
     ~Cutoff() {
         {
@@ -93,10 +99,6 @@ class IppSession::Cutoff {
     static constexpr auto Again = std::chrono::milliseconds(50);
 
     void Run() {
-        // The program's signals are for its own thread.
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, nullptr);
         std::unique_lock<std::mutex> lock(mutex_);
         if (wake_.wait_until(lock, at_, [this] { return over_; })) return;
         do {

@@ -110,8 +110,10 @@ TEST(Console, TheBottomRowShowsWholeAtTheFirstSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
                      std::to_string(c.scale));
-        const std::string config = scenario::TempPath("shell.json"), bottom = scenario::TempPath("row24.png"),
-                          third = scenario::TempPath("row3.png");
+        // A folder of the run's own, gone however the case ends.
+        const support::ScratchDir dir("console");
+        const std::string config = dir.Path("shell.json"), bottom = dir.Path("row24.png"),
+                          third = dir.Path("row3.png");
         std::ofstream(config) << "{\"screens\":[{\"name\":\"S\",\"x\":0,\"y\":0,\"width\":" << c.width
                               << ",\"height\":" << c.height << "}]}";
         const support::Env env = {{"QT_QPA_PLATFORM", "offscreen:configfile=" + config},
@@ -144,7 +146,6 @@ TEST(Console, TheBottomRowShowsWholeAtTheFirstSize) {
             }
         EXPECT_EQ(differ, 0);
         EXPECT_GT(inkBelowBaseline, 0) << "no descender shows";
-        for (const auto& f : {config, bottom, third}) std::remove(f.c_str());
     }
 }
 

@@ -113,6 +113,8 @@ TEST(LineEdit, UpAndDownRecallTheLinesEachPromptRead) {
         {"key Down", "7"},
         {"press Up", "7"},
         {"release Up", "6000 300", true},
+        {"key Down", "7"},
+        {"repeat Up 3", "6000 300"},  // one step for the held key, however often it repeats
         {"repeat Up 3", "5000"},
         {"key Home\ntype 9", "9000"},  // edited as a typed line
     };
@@ -181,8 +183,9 @@ TEST(LineEdit, RepaintKeepsTheTypedLineAndTheCursor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before = scenario::TempPath("typed-before.png"),
-                          after = scenario::TempPath("typed-after.png");
+        // A folder of the run's own, gone however the case ends.
+        const support::ScratchDir dir("line-edit");
+        const std::string before = dir.Path("typed-before.png"), after = dir.Path("typed-after.png");
         // The cursor two columns left of the end: its column is not the line's end.
         const std::string queries = "state\nscreen\nshown\nedit\ngrab ";
         auto r =
@@ -231,8 +234,6 @@ TEST(LineEdit, RepaintKeepsTheTypedLineAndTheCursor) {
             }
         EXPECT_GT(ink, 50);
         EXPECT_EQ(differ, 0);
-        std::remove(before.c_str());
-        std::remove(after.c_str());
 
         // Editing goes on at the cursor: the 9 replaces the third 0 of 5000, drawn where the line is.
         EXPECT_EQ(edits[2], "edit: 6000 5090");

@@ -95,7 +95,9 @@ TEST(Totals, TheCsvHoldsARowPerTemperatureHottestFirst) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         SCOPED_TRACE(testing::Message() << r.T << " K");
-        if (i > 0) EXPECT_GE(rows[i - 1].T, r.T);
+        if (i > 0) {
+            EXPECT_GE(rows[i - 1].T, r.T);
+        }
         EXPECT_NEAR(r.exitance / (sigma * std::pow(r.T, 4.0L)), 1.0L, 1e-12L);
         EXPECT_NEAR(r.peak * r.T / 2897.15L, 1.0L, 1e-12L);
         // The exitance at the peak grows with T⁵ (1.2867318e-5 T⁵ W/m³).
@@ -105,7 +107,9 @@ TEST(Totals, TheCsvHoldsARowPerTemperatureHottestFirst) {
             EXPECT_LE(f, 1.0L);
         }
         // The default range, ~6.9 peaks of the coolest, holds nearly all of the hotter curves.
-        if (r.T >= 1) EXPECT_GT(r.range, 0.999L);
+        if (r.T >= 1) {
+            EXPECT_GT(r.range, 0.999L);
+        }
         EXPECT_EQ(r.coloured, r.T >= 500);
     }
     // 26.85 C is 300 K in single precision: the two rows are the same numbers.

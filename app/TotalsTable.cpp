@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "graph/PlotFrame.h"
+#include "graph/PlotGeometry.h"
 #include "numerics/Colour.h"
 #include "numerics/Extended.h"
 #include "numerics/NumberText.h"
@@ -11,9 +12,6 @@
 #include "shared/Shared.h"
 
 namespace {
-
-// Microns to metres by one division, which rounds once.
-Extended Metres(Extended microns) { return microns / 1000000; }
 
 // Metres shown in microns, W/m² per metre in W/m² per micron, a fraction in %: the decimal exponent
 // moves, so the digits stay the computed ones.
@@ -33,8 +31,8 @@ Totals TotalsOf(float T) {
     t.Exitance = TotalExitance(T);
     t.Peak = PeakWavelengthExact(T);
     t.PeakExitance = TableRadiance(t.Peak, T);
-    t.Visible = BandFraction(Metres(VioletEdge), Metres(RedEdge), T);
-    t.Range = BandFraction(Metres(RangeStart), Metres(RangeEnd), T);
+    t.Visible = BandFraction(VioletEdge * plot::MicronsToMetres, RedEdge * plot::MicronsToMetres, T);
+    t.Range = BandFraction(RangeStart * plot::MicronsToMetres, RangeEnd * plot::MicronsToMetres, T);
     t.Coloured = T >= LowestColouredTemperature;
     if (t.Coloured) {
         const Tristimulus xyz = BlackbodyTristimulus(T);
@@ -52,7 +50,7 @@ std::string Hex(const SrgbColour& c) {
 
 template <class Row>
 void ForEachTemperature(Row row) {
-    for (int i = 0; i < TempSlots && KelvinTemps[i] != 0; ++i) row(TotalsOf(KelvinTemps[i]));
+    for (int i = 0; i < plot::TempCount(); ++i) row(TotalsOf(KelvinTemps[i]));
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ void ShowAbout(HWND client) {
 
 void ShowTotals(HWND client) {
     const std::string text = TotalsText();
-    WinMessageBox(HWND_DESKTOP, client, text.c_str(), "Veltra Totals", 0, MB_OK | MB_INFORMATION);
+    const std::string caption = std::string(ProgramTitle) + " Totals";
+    WinMessageBox(HWND_DESKTOP, client, text.c_str(), caption.c_str(), 0, MB_OK | MB_INFORMATION);
 }
 
 // While the plot is shown, the pointer's pel over the plot area gets a tip with the values there; anywhere

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -44,12 +45,17 @@ std::string ServerRoot() {
 
 std::optional<std::string> UserHome() {
     if (const char* home = Privileged() ? nullptr : std::getenv("HOME")) return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return std::nullopt;
-    return std::string(found->pw_dir);
+    // An entry larger than the buffer asks for a larger one, up to a bound.
+    for (std::size_t size = 16384; size <= (std::size_t{1} << 20); size *= 4) {
+        std::vector<char> buffer(size);
+        passwd entry{};
+        passwd* found = nullptr;
+        const int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE) continue;
+        if (error != 0 || !found) return std::nullopt;
+        return std::string(found->pw_dir);
+    }
+    return std::nullopt;
 }
 
 bool ClientSettingsSafe() {

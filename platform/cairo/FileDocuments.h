@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "core/Backend.h"
+#include "core/base/Backend.h"
 
 namespace platform::cairo {
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "core/Environment.h"
-#include "core/SmallFile.h"
+#include "core/base/Environment.h"
+#include "core/prf/SmallFile.h"
 
 namespace platform::cups {
 namespace {

@@ -4,7 +4,7 @@
 #include <sys/socket.h>
 #include <time.h>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "cups/AddressLookup.h"
 #include "pm/dev.h"
 

@@ -178,7 +178,7 @@ const Layer* LayerOfFile(const std::string& relative) {
     return nullptr;
 }
 
-// The layer a quoted include names ("console/Console.h", "platform/core/Core.h", "pm/win.h"), or null.
+// The layer a quoted include names ("console/Console.h", "platform/core/base/Core.h", "pm/win.h"), or null.
 const Layer* LayerOfInclude(const std::string& name) {
     for (const Layer& l : Layers) {
         if (StartsWith(name, l.folder + "/")) return &l;

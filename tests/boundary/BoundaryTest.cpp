@@ -39,7 +39,7 @@ TEST(Boundary, RulesOnIncludeLines) {
         {"platform/core/Queue.cpp", "#include <QCoreApplication>\n", true},
         {"platform/core/Queue.cpp", "#include <qglobal.h>\n", true},
         {"platform/include/pm/gpi.h", "#include <cairo.h>\n", true},
-        {"platform/core/Backend.h", "#include <cairo/cairo-pdf.h>\n", true},
+        {"platform/core/base/Backend.h", "#include <cairo/cairo-pdf.h>\n", true},
         {"print/PrintPlot.cpp", "#include <cups/cups.h>\n", true},
         {"platform/core/Printing.cpp", "#  include <cups/ppd.h>\n", true},
         {"platform/core/Fonts.cpp", "#include <fontconfig/fontconfig.h>\n", true},

@@ -7,8 +7,8 @@
 
 #include "graph/DrawPlot.h"
 #include "numerics/Radiation.h"
-#include "platform/core/PresentationSpace.h"
-#include "platform/core/Recording.h"
+#include "platform/core/gpi/PresentationSpace.h"
+#include "platform/core/gpi/Recording.h"
 #include "platform/qt/Runtime.h"
 #include "shared/Shared.h"
 

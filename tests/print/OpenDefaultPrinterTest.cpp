@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "platform/core/Backend.h"
-#include "platform/core/Profile.h"
+#include "platform/core/base/Backend.h"
+#include "platform/core/prf/Profile.h"
 #include "platform/testing/DeviceOpenRecorder.h"
 #include "print/PrintPlot.h"
 #include "shared/Shared.h"

@@ -18,9 +18,9 @@
 #include <string>
 
 #include "cairo/CairoDevice.h"
-#include "core/CodePage437.h"
-#include "core/DeviceContext.h"
-#include "core/Recording.h"
+#include "core/base/CodePage437.h"
+#include "core/gpi/DeviceContext.h"
+#include "core/gpi/Recording.h"
 #include "graph/Curves.h"
 #include "graph/DrawPlot.h"
 #include "numerics/Radiation.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cairo/Fonts.h"
-#include "core/CodePage437.h"
+#include "core/base/CodePage437.h"
 
 namespace platform::cairo {
 namespace {

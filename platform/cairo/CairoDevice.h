@@ -4,7 +4,7 @@
 
 #include <cairo.h>
 
-#include "core/Device.h"
+#include "core/base/Device.h"
 
 namespace platform::cairo {
 

@@ -12,8 +12,8 @@
 #include "cairo/FileStream.h"
 #include "cairo/PngFile.h"
 #include "cairo/RecordedPage.h"
-#include "core/Errors.h"
-#include "core/FileReplacement.h"
+#include "core/base/Errors.h"
+#include "core/prf/FileReplacement.h"
 #include "pm/dev.h"
 #include "pm/gpi.h"
 

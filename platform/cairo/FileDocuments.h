@@ -1,13 +1,13 @@
 #pragma once
 // Document files drawn through cairo: a PDF or SVG page (vector, text kept as text) or a PNG image, and
 // data files (CSV) whose bytes the program gives, each replacing the target's contents once whole
-// (core/FileReplacement), so a failed write leaves nothing behind. No Qt: the windowless export uses it as
-// the window backend does.
+// (core/prf/FileReplacement), so a failed write leaves nothing behind. No Qt: the windowless export uses it
+// as the window backend does.
 
 #include <map>
 #include <memory>
 
-#include "core/Backend.h"
+#include "core/base/Backend.h"
 
 namespace platform::cairo {
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Environment.h"
-#include "core/FileReplacement.h"
-#include "core/SmallFile.h"
+#include "core/base/Environment.h"
+#include "core/prf/FileReplacement.h"
+#include "core/prf/SmallFile.h"
 
 namespace platform::cairo {
 namespace {

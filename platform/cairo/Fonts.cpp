@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "cairo/FontMatches.h"
-#include "core/CodePage437.h"
-#include "core/Device.h"
+#include "core/base/CodePage437.h"
+#include "core/base/Device.h"
 #include "pm/gpi.h"
 
 namespace platform::cairo {

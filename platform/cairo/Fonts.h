@@ -7,7 +7,7 @@
 #include <bitset>
 #include <string>
 
-#include "core/Backend.h"
+#include "core/base/Backend.h"
 #include "pm/types.h"
 
 namespace platform::cairo {

@@ -5,7 +5,7 @@
 
 #include <cairo.h>
 
-#include "core/FileReplacement.h"
+#include "core/prf/FileReplacement.h"
 
 namespace platform::cairo {
 

@@ -5,7 +5,7 @@
 #include <cairo.h>
 
 #include "cairo/CairoDevice.h"
-#include "core/Device.h"
+#include "core/base/Device.h"
 
 namespace platform::cairo {
 

@@ -5,8 +5,8 @@
 
 #include "cairo/FileDocuments.h"
 #include "cairo/Fonts.h"
-#include "core/Backend.h"
-#include "core/Core.h"
+#include "core/base/Backend.h"
+#include "core/base/Core.h"
 #include "pm/run.h"
 #include "pm/win.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "cups/CupsLibrary.h"
 #include "pm/dev.h"
 #include "pm/shown.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <type_traits>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "pm/dev.h"
 
 namespace platform::cups {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/SmallFile.h"
+#include "core/prf/SmallFile.h"
 #include "cups/ClientFiles.h"
 
 namespace platform::cups {

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "core/Errors.h"
+#include "core/base/Errors.h"
 #include "cups/AddressLookup.h"
 #include "pm/dev.h"
 

@@ -12,8 +12,8 @@
 
 #include "cairo/CairoDevice.h"
 #include "cairo/FileStream.h"
-#include "core/Environment.h"
-#include "core/Errors.h"
+#include "core/base/Environment.h"
+#include "core/base/Errors.h"
 #include "cups/IppSession.h"
 #include "pm/dev.h"
 #include "pm/shown.h"

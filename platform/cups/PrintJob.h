@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cairo/RecordedPage.h"
-#include "core/Device.h"
-#include "core/FileReplacement.h"
+#include "core/base/Device.h"
+#include "core/prf/FileReplacement.h"
 #include "cups/CupsLibrary.h"
 
 namespace platform::cups {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/Backend.h"
-#include "core/Errors.h"
-#include "core/Printing.h"
+#include "core/base/Backend.h"
+#include "core/base/Errors.h"
+#include "core/dev/Printing.h"
 #include "cups/ClientFiles.h"
 #include "cups/CupsLibrary.h"
 #include "cups/DefaultDestination.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/DrawnArea.h"
+#include "core/gpi/DrawnArea.h"
 #include "pm/gpi.h"
 #include "qt/FrameWindow.h"
 

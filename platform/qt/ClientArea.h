@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "cairo/CairoDevice.h"
-#include "core/Backend.h"
+#include "core/base/Backend.h"
 #include "pm/types.h"
 
 namespace platform::qt {

@@ -16,7 +16,7 @@
 #include <set>
 #include <vector>
 
-#include "core/Environment.h"
+#include "core/base/Environment.h"
 
 namespace platform::qt {
 namespace {

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/CodePage437.h"
+#include "core/base/CodePage437.h"
 #include "qt/FrameAccessible.h"
 #include "qt/KeyMap.h"
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "core/Backend.h"
+#include "core/base/Backend.h"
 #include "pm/types.h"
 #include "qt/ClientArea.h"
 

@@ -1,6 +1,6 @@
 #include "qt/KeyMap.h"
 
-#include "core/CodePage437.h"
+#include "core/base/CodePage437.h"
 #include "pm/win.h"
 
 namespace platform::qt {

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "cairo/Fonts.h"
-#include "core/CodePage437.h"
-#include "core/Device.h"
+#include "core/base/CodePage437.h"
+#include "core/base/Device.h"
 #include "pm/gpi.h"
 #include "pm/win.h"
 #include "qt/Display.h"

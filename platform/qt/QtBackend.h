@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "cairo/FileDocuments.h"
-#include "core/Backend.h"
+#include "core/base/Backend.h"
 #include "qt/FrameWindow.h"
 
 namespace platform::qt {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/Core.h"
+#include "core/base/Core.h"
 #include "cups/Spooler.h"
 #include "pm/run.h"
 #include "pm/win.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/Backend.h"
+#include "core/base/Backend.h"
 
 namespace platform::testing {
 

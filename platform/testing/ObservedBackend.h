@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/Backend.h"
+#include "core/base/Backend.h"
 #include "testing/ForwardingBackend.h"
 #include "testing/TextCells.h"
 

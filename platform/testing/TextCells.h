@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "core/Device.h"
+#include "core/base/Device.h"
 
 namespace platform::testing {
 

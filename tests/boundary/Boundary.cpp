@@ -16,13 +16,19 @@ const std::vector<Layer> Layers = {
     {"graph", "graph", 2, true},
     {"print", "print", 3, true},
     {"app", "app", 4, true},
-    // The platform: face < core < cairo < the spooler < the window backend < test support.
+    // The platform: face < core < cairo < the spooler < the window backend < test support. The core in its
+    // folders: the shared basics < profiles and files < windows and the queue < presentation spaces <
+    // devices.
     {"platform/include/pm", "pm", 0, false},
-    {"platform/core", "core", 1, false},
-    {"platform/cairo", "cairo", 2, false},
-    {"platform/cups", "cups", 3, false},
-    {"platform/qt", "qt", 4, false},
-    {"platform/testing", "testing", 5, false},
+    {"platform/core/base", "core/base", 1, false},
+    {"platform/core/prf", "core/prf", 2, false},
+    {"platform/core/win", "core/win", 3, false},
+    {"platform/core/gpi", "core/gpi", 4, false},
+    {"platform/core/dev", "core/dev", 5, false},
+    {"platform/cairo", "cairo", 6, false},
+    {"platform/cups", "cups", 7, false},
+    {"platform/qt", "qt", 8, false},
+    {"platform/testing", "testing", 9, false},
 };
 
 namespace {
@@ -178,7 +184,7 @@ const Layer* LayerOfFile(const std::string& relative) {
     return nullptr;
 }
 
-// The layer a quoted include names ("console/Console.h", "platform/core/Core.h", "pm/win.h"), or null.
+// The layer a quoted include names ("console/Console.h", "platform/core/base/Core.h", "pm/win.h"), or null.
 const Layer* LayerOfInclude(const std::string& name) {
     for (const Layer& l : Layers) {
         if (StartsWith(name, l.folder + "/")) return &l;
@@ -205,10 +211,14 @@ unsigned LibraryOf(const std::string& name, bool angled) {
 
 // What each platform folder may include of those libraries: cairo draws, the spooler prints onto cairo's
 // pages, the window backend shows cairo's pixels; nothing else sees any of them.
+const std::pair<const char*, unsigned> LibraryGrants[] = {{"platform/cairo", Drawing},
+                                                          {"platform/cups", Drawing | Spooling},
+                                                          {"platform/qt", Toolkit | Drawing | Display},
+                                                          {"platform/testing", Toolkit | Drawing | Display}};
+
 unsigned LibrariesOf(const std::string& folder) {
-    if (folder == "platform/cairo") return Drawing;
-    if (folder == "platform/cups") return Drawing | Spooling;
-    if (folder == "platform/qt" || folder == "platform/testing") return Toolkit | Drawing | Display;
+    for (const auto& [granted, libraries] : LibraryGrants)
+        if (folder == granted) return libraries;
     return 0;
 }
 
@@ -228,10 +238,14 @@ std::string LibraryRule(unsigned library) {
 // The C library's headers beyond the standard's that the program may use: the floating-point control
 // word beside <fenv.h>, for the launcher alone the call that starts the windowed program, and for the
 // extended type alone MPFR, which rounds as the x87 does where long double is another format.
+// A grant without a file holds for every file.
+const std::pair<const char*, const char*> SystemHeaderGrants[] = {
+    {nullptr, "fpu_control.h"}, {"numerics/Extended.cpp", "mpfr.h"}, {"app/Launch.cpp", "unistd.h"}};
+
 bool SystemHeaderAllowed(const std::string& file, const std::string& name) {
-    if (name == "fpu_control.h") return true;
-    if (file == "numerics/Extended.cpp" && name == "mpfr.h") return true;
-    return file == "app/Launch.cpp" && name == "unistd.h";
+    for (const auto& [granted, header] : SystemHeaderGrants)
+        if (name == header && (!granted || file == granted)) return true;
+    return false;
 }
 
 // The text with its comments blanked out, line breaks kept, so that a commented-out include is no include.
@@ -272,27 +286,46 @@ std::string WithoutComments(const std::string& text) {
     return out;
 }
 
+// True for a file under a folder that holds layers (platform/, platform/core/) but in none of them.
+bool BesideTheLayers(const std::string& relative) {
+    for (const Layer& l : Layers)
+        for (std::size_t slash = l.folder.find('/'); slash != std::string::npos;
+             slash = l.folder.find('/', slash + 1))
+            if (StartsWith(relative, l.folder.substr(0, slash + 1))) return true;
+    return false;
+}
+
+// Each include line of a text whose comments are blanked out: its number and what follows #include.
+template <typename F>
+void ForEachInclude(const std::string& text, F&& f) {
+    static const std::regex include(R"re(^\s*#\s*include\s*(.*?)\s*$)re");
+    std::istringstream in(WithoutComments(text));
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        std::smatch m;
+        if (std::regex_match(line, m, include)) f(number, m[1].str());
+    }
+}
+
 }  // namespace
 
 std::vector<Violation> CheckFile(const std::string& relative, const std::string& text,
                                  const std::vector<std::string>& siblings) {
     std::vector<Violation> found;
     const Layer* self = LayerOfFile(relative);
-    if (!self) return found;
+    if (!self) {
+        if (BesideTheLayers(relative))
+            found.push_back({relative, 0, "", "a file of the platform in none of its folders"});
+        return found;
+    }
     const bool backend = LibrariesOf(self->folder) != 0;
-    static const std::regex include(R"re(^\s*#\s*include\s*(.*?)\s*$)re");
     static const std::regex delimited(R"re(^(<([^>]*)>|"([^"]*)").*)re");
-    std::istringstream in(WithoutComments(text));
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        std::smatch m;
-        if (!std::regex_match(line, m, include)) continue;
-        const std::string written = m[1];
+    ForEachInclude(text, [&](int number, const std::string& written) {
         std::smatch d;
         if (!std::regex_match(written, d, delimited)) {
             found.push_back({relative, number, written, "an include through a macro cannot be checked"});
-            continue;
+            return;
         }
         const bool angled = d[2].matched;
         const std::string name = angled ? d[2].str() : d[3].str();
@@ -302,15 +335,15 @@ std::vector<Violation> CheckFile(const std::string& relative, const std::string&
         const unsigned library = !angled && LayerOfInclude(name) ? 0 : LibraryOf(name, angled);
         if (library && !(LibrariesOf(self->folder) & library)) {
             violation(LibraryRule(library));
-            continue;
+            return;
         }
         if (angled) {
             if ((self->program || self->prefix == "pm") && !library && !StandardHeaders.count(name) &&
                 !SystemHeaderAllowed(relative, name))
                 violation("the program and the face include only the standard library's angled headers");
-            continue;
+            return;
         }
-        if (library) continue;
+        if (library) return;
         const Layer* target = LayerOfInclude(name);
         if (!target) {
             // A header of the same folder, named without its folder.
@@ -318,9 +351,9 @@ std::vector<Violation> CheckFile(const std::string& relative, const std::string&
                                  std::find(siblings.begin(), siblings.end(), name) != siblings.end();
             if (!sibling && (self->program || !backend))
                 violation("an include that names no folder of the program or the platform");
-            continue;
+            return;
         }
-        if (target == self) continue;
+        if (target == self) return;
         // The face is the program's view of the platform; nothing else of the platform is.
         if (self->program != target->program && !(self->program && target->prefix == "pm")) {
             violation(self->program ? "the program sees the platform only through its face (pm/)"
@@ -330,7 +363,7 @@ std::vector<Violation> CheckFile(const std::string& relative, const std::string&
                           ? "a sideways include between folders of one level"
                           : "an upward include: " + self->folder + " is below " + target->folder);
         }
-    }
+    });
     return found;
 }
 
@@ -338,12 +371,14 @@ std::vector<Violation> CheckTree(const std::filesystem::path& sourceDir, int& sc
     namespace fs = std::filesystem;
     static const std::set<std::string> extensions = {".h",   ".hh",  ".hpp", ".hxx", ".c",  ".cc",
                                                      ".cpp", ".cxx", ".ipp", ".inl", ".tpp"};
+    // The layers' top folders whole, so that a file beside the layers (platform/core/X.cpp) is read too.
+    std::set<std::string> tops;
+    for (const Layer& layer : Layers) tops.insert(layer.folder.substr(0, layer.folder.find('/')));
     std::vector<Violation> found;
     scanned = 0;
-    for (const Layer& layer : Layers) {
-        const std::string& folder = layer.folder;
-        if (!fs::is_directory(sourceDir / folder)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(sourceDir / folder)) {
+    for (const std::string& top : tops) {
+        if (!fs::is_directory(sourceDir / top)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(sourceDir / top)) {
             if (!entry.is_regular_file() || !extensions.count(entry.path().extension().string())) continue;
             std::vector<std::string> siblings;
             for (const auto& s : fs::directory_iterator(entry.path().parent_path()))
@@ -358,6 +393,29 @@ std::vector<Violation> CheckTree(const std::filesystem::path& sourceDir, int& sc
         }
     }
     return found;
+}
+
+std::vector<std::string> NamedPaths() {
+    std::vector<std::string> paths;
+    for (const Layer& l : Layers) paths.push_back(l.folder);
+    for (const auto& [folder, libraries] : LibraryGrants) paths.push_back(folder);
+    for (const auto& [file, header] : SystemHeaderGrants)
+        if (file) paths.push_back(file);
+    return paths;
+}
+
+std::vector<std::string> IncludedPaths(const std::string& text) {
+    std::vector<std::string> paths;
+    static const std::regex quoted(R"re(^"([^"]*)".*)re");
+    ForEachInclude(text, [&](int, const std::string& written) {
+        std::smatch q;
+        if (!std::regex_match(written, q, quoted)) return;
+        const std::string name = q[1];
+        const Layer* l = LayerOfInclude(name);
+        if (!l) return;
+        paths.push_back(StartsWith(name, l->folder + "/") ? name : l->folder + name.substr(l->prefix.size()));
+    });
+    return paths;
 }
 
 }  // namespace boundary

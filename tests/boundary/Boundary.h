@@ -7,7 +7,8 @@
 // - the program's own folders include only the platform's face ("pm/…"), the
 //   folders below them and the standard library;
 // - the platform's parts include only the parts below them:
-//   face < core < cairo < cups < qt < testing.
+//   face < core < cairo < cups < qt < testing, and the core's folders likewise:
+//   base < prf < win < gpi < dev; no file of the platform lies beside its folders.
 
 #include <filesystem>
 #include <string>
@@ -27,7 +28,7 @@ struct Violation {
 // platform only through the face.
 struct Layer {
     std::string folder;  // relative to the source folder
-    std::string prefix;  // how an include names it without the folder ("pm/…", "core/…")
+    std::string prefix;  // how an include names it without the folder ("pm/…", "core/win/…")
     int rank;
     bool program;
 };
@@ -40,5 +41,12 @@ std::vector<Violation> CheckFile(const std::string& relative, const std::string&
 
 // Every source and header file under the covered folders; scanned counts the files read.
 std::vector<Violation> CheckTree(const std::filesystem::path& sourceDir, int& scanned);
+
+// The folders and files the rules name, relative to the source folder: a stale name would make a rule
+// silently cover nothing.
+std::vector<std::string> NamedPaths();
+// The files the quoted includes of a text name in the covered folders, relative to the source folder
+// ("core/win/Queue.h" is platform/core/win/Queue.h).
+std::vector<std::string> IncludedPaths(const std::string& text);
 
 }  // namespace boundary

@@ -12,7 +12,7 @@
 
 #include "console/Console.h"
 #include "console/LineInput.h"
-#include "platform/core/Core.h"
+#include "platform/core/base/Core.h"
 #include "shared/Shared.h"
 #include "tests/fuzz/Headless.h"
 

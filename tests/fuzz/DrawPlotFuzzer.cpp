@@ -19,7 +19,7 @@
 #include "graph/DrawPlot.h"
 #include "graph/Readout.h"
 #include "numerics/Radiation.h"
-#include "platform/core/Recording.h"
+#include "platform/core/gpi/Recording.h"
 #include "shared/Shared.h"
 
 namespace {

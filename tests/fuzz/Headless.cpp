@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "app/Program.h"
-#include "platform/core/Backend.h"
-#include "platform/core/Core.h"
-#include "platform/core/Queue.h"
+#include "platform/core/base/Backend.h"
+#include "platform/core/base/Core.h"
+#include "platform/core/win/Queue.h"
 #include "pm/win.h"
 #include "shared/Shared.h"
 

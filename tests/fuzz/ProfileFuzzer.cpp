@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Profile.h"
+#include "platform/core/prf/Profile.h"
 #include "pm/prf.h"
 #include "print/PrintPlot.h"
 

@@ -8,8 +8,8 @@
 #include "graph/DrawPlot.h"
 #include "graph/PlotGeometry.h"
 #include "numerics/Radiation.h"
-#include "platform/core/PresentationSpace.h"
-#include "platform/core/Recording.h"
+#include "platform/core/gpi/PresentationSpace.h"
+#include "platform/core/gpi/Recording.h"
 #include "platform/qt/Runtime.h"
 #include "shared/Shared.h"
 

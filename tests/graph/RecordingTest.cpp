@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlotPass.h"
-#include "platform/core/CodePage437.h"
+#include "platform/core/base/CodePage437.h"
 
 namespace graphtest {
 namespace {

@@ -17,7 +17,7 @@
 #include "graph/PlotFrame.h"
 #include "numerics/Radiation.h"
 #include "platform/cairo/CairoDevice.h"
-#include "platform/core/DeviceContext.h"
+#include "platform/core/gpi/DeviceContext.h"
 #include "tests/support/Planck.h"
 #include "tests/support/Random.h"
 

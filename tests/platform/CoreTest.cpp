@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Backend.h"
-#include "core/Core.h"
-#include "core/PresentationSpace.h"
-#include "core/Queue.h"
+#include "core/base/Backend.h"
+#include "core/base/Core.h"
+#include "core/gpi/PresentationSpace.h"
+#include "core/win/Queue.h"
 #include "pm/pm.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileReplacement.h"
+#include "core/prf/FileReplacement.h"
 #include "tests/support/Files.h"
 #include "tests/support/Process.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Backend.h"
+#include "core/base/Backend.h"
 #include "pm/pm.h"
 #include "testing/ForwardingBackend.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/Profile.h"
+#include "core/prf/Profile.h"
 #include "pm/pm.h"
 #include "tests/support/Files.h"
 

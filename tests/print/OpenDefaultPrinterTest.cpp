@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Backend.h"
-#include "platform/core/Profile.h"
+#include "platform/core/base/Backend.h"
+#include "platform/core/prf/Profile.h"
 #include "platform/testing/DeviceOpenRecorder.h"
 #include "print/PrintPlot.h"
 #include "shared/Shared.h"

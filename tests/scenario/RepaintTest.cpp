@@ -19,8 +19,8 @@
 
 #include "cairo/CairoDevice.h"
 #include "console/Console.h"
-#include "core/Backend.h"
-#include "core/Windows.h"
+#include "core/base/Backend.h"
+#include "core/win/Windows.h"
 #include "qt/QtBackend.h"
 #include "shared/Shared.h"
 #include "testing/ForwardingBackend.h"

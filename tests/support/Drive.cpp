@@ -11,7 +11,7 @@
 #include "app/Program.h"
 #include "console/Console.h"
 #include "console/LineInput.h"
-#include "platform/core/CodePage437.h"
+#include "platform/core/base/CodePage437.h"
 #include "platform/qt/Runtime.h"
 #include "platform/testing/ObservedBackend.h"
 #include "platform/testing/QtDriver.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "graph/DrawPlot.h"
-#include "platform/core/Recording.h"
+#include "platform/core/gpi/Recording.h"
 #include "shared/Shared.h"
 
 namespace drive {

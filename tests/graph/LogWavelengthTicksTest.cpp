@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "PlotPass.h"
 #include "graph/Readout.h"
+#include "tests/support/Random.h"
 
 namespace graphtest {
 namespace {
@@ -65,33 +67,58 @@ Views LogWavelengthOnly() {
     return views;
 }
 
-// Each range, alone and with every other view, in two window sizes: at least two labelled ticks inside the
-// plot area; each label in the decades' E form, its value where the axis places it within the truncation of
-// the tick's place (the tick stands at the whole plot unit at or left of it); no two labels overlapping.
+// At least two labelled ticks inside the plot area; each label in the decades' E form, its value where the
+// axis from start to end places it within the truncation of the tick's place (the tick stands at the whole
+// plot unit at or left of it); no two labels overlapping.
+void ExpectReadable(const PlotPass& p, const Range& r) {
+    static const std::regex form("[1-9](\\.[0-9]*[1-9])?E-?[0-9]+");
+    const auto labels = Labels(p);
+    int inside = 0;
+    for (const Label& label : labels) {
+        SCOPED_TRACE(label.text);
+        EXPECT_TRUE(std::regex_match(label.text, form));
+        inside += label.tick >= plot::AxisLeft && label.tick <= plot::AxisRight;
+        const long double at = Offset(r, label.value), place = label.tick - plot::AxisLeft;
+        EXPECT_GE(at, place - 1e-3L);
+        EXPECT_LT(at, place + 1 + 1e-3L);
+    }
+    EXPECT_GE(inside, 2);
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        EXPECT_GE(labels[i].start, labels[i - 1].start + labels[i - 1].width)
+            << labels[i - 1].text << " and " << labels[i].text;
+}
+
+std::string Named(const Range& r) {
+    std::ostringstream name;
+    name.precision(17);
+    name << r.start << " to " << r.end;
+    return name.str();
+}
+
+// Each range of the table, alone and with every other view, in two window sizes.
 TEST(LogWavelengthTicks, EveryRangeTwoTrueLabelsApart) {
     Views all{true, true, true, true, true};
-    const std::regex form("[1-9](\\.[0-9]*[1-9])?E-?[0-9]+");
     for (const Views& views : {LogWavelengthOnly(), all})
         for (auto [width, height] : {std::pair{800, 600}, std::pair{640, 403}})
             for (const Range& r : Ranges) {
-                SCOPED_TRACE(std::to_string(r.start) + " to " + std::to_string(r.end) + " at " +
-                             std::to_string(width) + (views.colour ? ", every view" : ""));
-                PlotPass p(Plot{{6000, 300}, r.start, r.end, width, height, false, false, views});
-                const auto labels = Labels(p);
-                int inside = 0;
-                for (const Label& label : labels) {
-                    SCOPED_TRACE(label.text);
-                    EXPECT_TRUE(std::regex_match(label.text, form));
-                    inside += label.tick >= plot::AxisLeft && label.tick <= plot::AxisRight;
-                    const long double at = Offset(r, label.value), place = label.tick - plot::AxisLeft;
-                    EXPECT_GE(at, place - 1e-3L);
-                    EXPECT_LT(at, place + 1 + 1e-3L);
-                }
-                EXPECT_GE(inside, 2);
-                for (std::size_t i = 1; i < labels.size(); ++i)
-                    EXPECT_GE(labels[i].start, labels[i - 1].start + labels[i - 1].width)
-                        << labels[i - 1].text << " and " << labels[i].text;
+                SCOPED_TRACE(Named(r) + " at " + std::to_string(width) +
+                             (views.colour ? ", every view" : ""));
+                ExpectReadable(
+                    PlotPass(Plot{{6000, 300}, r.start, r.end, width, height, false, false, views}), r);
             }
+}
+
+// Random ranges from a billionth of their start wide to a few decades, anywhere from 10^-4 to 10^4 microns.
+TEST(LogWavelengthTicks, RandomRangesTwoTrueLabelsApart) {
+    scenario::Random random;
+    SCOPED_TRACE(random.Note());
+    for (int n = 0; n < 200; ++n) {
+        const double start = std::pow(10.0, random.Pick(8001) / 1000.0 - 4);
+        const Range r{start, start * (1 + std::pow(10.0, random.Pick(11001) / 1000.0 - 9))};
+        SCOPED_TRACE(Named(r));
+        ExpectReadable(PlotPass(Plot{{5000}, r.start, r.end, 800, 600, false, false, LogWavelengthOnly()}),
+                       r);
+    }
 }
 
 // A typed end that is a tick's value gets its tick and label at the axis' end (the right one within the
@@ -100,7 +127,7 @@ TEST(LogWavelengthTicks, EveryRangeTwoTrueLabelsApart) {
 TEST(LogWavelengthTicks, ATypedEndOnAStepIsTicked) {
     for (const Range& r :
          {Range{0.1, 10}, Range{1.5, 1.9}, Range{0.3, 0.8}, Range{1.01, 1.09}, Range{0.2, 2}}) {
-        SCOPED_TRACE(std::to_string(r.start) + " to " + std::to_string(r.end));
+        SCOPED_TRACE(Named(r));
         PlotPass p(Plot{{6000}, r.start, r.end, 800, 600, false, false, LogWavelengthOnly()});
         const auto labels = Labels(p);
         ASSERT_GE(labels.size(), 2u);
@@ -114,7 +141,7 @@ TEST(LogWavelengthTicks, ATypedEndOnAStepIsTicked) {
 // The pointer on a labelled tick's pel reads the label's wavelength, within the pel (10 plot units here).
 TEST(LogWavelengthTicks, TheReadoutReadsEachLabel) {
     for (const Range& r : Ranges) {
-        SCOPED_TRACE(std::to_string(r.start) + " to " + std::to_string(r.end));
+        SCOPED_TRACE(Named(r));
         std::vector<Label> labels;
         {
             PlotPass p(Plot{{6000}, r.start, r.end, 1100, 850, false, false, LogWavelengthOnly()});

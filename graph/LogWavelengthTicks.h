@@ -26,9 +26,10 @@ struct LogTick {
 // The ticks of axis from left to right: a tick at 1 to 9 times each decade inside it, labelled at each
 // decade, or all of them where the axis holds no two decades. Where that labels fewer than two, the ticks
 // stand at every multiple of the coarsest power of ten of which at least two lie inside, all of them
-// candidates for a label. Where the candidates' labels would overlap, only the decades and the multiples of
-// 2 (or else 5) steps keep theirs. A tick counts as inside where it lies within the rounding of the typed
-// range's ends. Labels are measured in PlotPS's current font, and only where the pass draws text.
+// candidates for a label. Where the candidates' labels would overlap, the decades keep theirs and, within a
+// decade, 2, 3 and 5 times it (else 2 and 5, else 3), or along the finer steps every second (else every
+// fifth). A tick counts as inside where it lies within the rounding of the typed range's ends. Labels are
+// measured in PlotPS's current font, and only where the pass draws text.
 std::vector<LogTick> LogWavelengthTicks(const WavelengthAxis& axis);
 
 // The label of n × 10^j: its digits with a full stop after the first, trailing zeros left out, then E and

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graph/LogWavelengthTicks.h"
 #include "graph/PlotGeometry.h"
 #include "numerics/DecimalLog.h"
 #include "numerics/Extended.h"
@@ -35,8 +36,6 @@ constexpr FIXED CharBoxSize = MAKEFIXED(CharBox, 0);
 // Most wavelength ticks one pass draws. The design's ranges give at most about 31; the cap only ends
 // ranges whose running tick value creeps forward in single precision without reaching the end.
 constexpr int MaxWavelengthTicks = 1000;
-// The most decades the logarithmic wavelength axis ticks: far more than any range spans.
-constexpr int MostWavelengthDecades = 700;
 
 // The most powers of ten a label's multiplier grows by: beyond every single-precision value's.
 constexpr std::int16_t MostLabelShift = 90;
@@ -302,28 +301,14 @@ void DrawWavelengthTitle(HPS hps, double step, std::int16_t k, std::int16_t shif
     TextAt(hps, WavelengthTitleX, WavelengthTitleY, title);
 }
 
-// The logarithmic wavelength axis: a tick with a true label ("1E-1", microns) at each decade inside it,
-// centred under the tick, and shorter unlabelled ticks at 2 to 9 times each decade. An axis that holds no
-// two decades labels those in between too ("2E0"), so that it reads on its own.
+// The logarithmic wavelength axis: its ticks, labelled ones as long as the linear axis' with the label
+// centred under the tick, the others half as long.
 void DrawWavelengthDecades(HPS hps) {
-    const std::int16_t first = DecimalExponent(PlotAxis.left), last = DecimalExponent(PlotAxis.right);
-    int decades = 0;
-    for (std::int16_t k = first; k <= last; ++k)
-        if (Pow10(k) >= PlotAxis.left && Pow10(k) <= PlotAxis.right) ++decades;
-    for (std::int16_t k = first; k <= last && k - first < MostWavelengthDecades; ++k) {
-        for (int m = 1; m <= 9; ++m) {
-            const Extended lambda = m * Pow10(k);
-            if (lambda < PlotAxis.left || lambda > PlotAxis.right) continue;
-            const std::int16_t x = Low16(FromAxis(TruncToInt(PlotAxis.OffsetOf(lambda))));
-            const bool labelled = m == 1 || decades < 2;
-            DrawLine(x, AxisBottom, x, labelled ? WavelengthTickBottom : AxisBottom - MinorTickLength);
-            if (!labelled || !TextFits) continue;
-            Text<8> label(IntText(m, 0));
-            label += 'E';
-            label += IntText(k, 0);
-            TextAt(hps, x - TextWidth(label.Chars(), static_cast<LONG>(label.Length())) / 2, WavelengthLabelY,
-                   label);
-        }
+    for (const LogTick& tick : LogWavelengthTicks(PlotAxis)) {
+        DrawLine(tick.x, AxisBottom, tick.x,
+                 tick.labelled ? WavelengthTickBottom : AxisBottom - MinorTickLength);
+        if (tick.labelled && TextFits)
+            TextAt(hps, tick.x - tick.labelWidth / 2, WavelengthLabelY, tick.label);
     }
 }
 

@@ -32,6 +32,7 @@ constexpr double SheetMargin = 24;
 struct FileDocuments::Open {
     FileDocument document;
     FileReplacement file;
+    StreamBuffer stream{file};         // a PDF's or SVG's bytes on their way to the file
     cairo_surface_t* sheet = nullptr;  // the file's surface when the device draws into a recording
     double sheetScale = 1;
     std::unique_ptr<CairoDevice> device;
@@ -71,13 +72,13 @@ Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
     cairo_surface_t* surface = nullptr;
     double scale = 1;
     if (document.driver == "PDF") {
-        surface = cairo_pdf_surface_create_for_stream(WriteToFile, &open->file, w * PointsPerUnit,
+        surface = cairo_pdf_surface_create_for_stream(WriteToBuffer, &open->stream, w * PointsPerUnit,
                                                       h * PointsPerUnit);
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.title.c_str());
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Veltra");
         scale = PointsPerUnit;
     } else if (document.driver == "SVG") {
-        surface = cairo_svg_surface_create_for_stream(WriteToFile, &open->file, w, h);
+        surface = cairo_svg_surface_create_for_stream(WriteToBuffer, &open->stream, w, h);
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     } else if (document.driver == "PNG") {
         int pw = std::clamp(static_cast<int>(std::ceil(w * ratio)), 1, MaxImageSide);
@@ -122,6 +123,8 @@ bool FileDocuments::End(Device* device) {
         if (!WritePng(open->file, file)) open->file.Fail(errno ? errno : ENOSPC);
     } else {
         cairo_surface_finish(file);
+        // A failed write keeps its own cause in the file, which the commit then reports.
+        open->stream.Flush();
         if (cairo_surface_status(file) != CAIRO_STATUS_SUCCESS) open->file.Fail(EIO);
     }
     if (!open->file.Commit()) {

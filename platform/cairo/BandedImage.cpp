@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
 
 #include "cairo/CairoDevice.h"
 #include "cairo/PngFile.h"
@@ -35,9 +38,18 @@ bool BandedImage::WritePng(FileOutput& file, std::size_t bandBytes) const {
                                                               1, static_cast<std::size_t>(pixelHeight_)));
     PngWriter png(file);
     if (!png.Begin(pixelWidth_, pixelHeight_)) return false;
+    // One band's memory for every band: its pages are touched once, not once a band.
+    std::unique_ptr<unsigned char[]> pels(new (std::nothrow) unsigned char[rowBytes * rows]);
+    if (!pels) {
+        errno = ENOMEM;
+        return false;
+    }
     for (int top = 0; top < pixelHeight_; top += rows) {
-        cairo_surface_t* band =
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelWidth_, std::min(rows, pixelHeight_ - top));
+        const int height = std::min(rows, pixelHeight_ - top);
+        // Each band begins as a new image does, all zeros.
+        std::memset(pels.get(), 0, rowBytes * static_cast<std::size_t>(height));
+        cairo_surface_t* band = cairo_image_surface_create_for_data(
+            pels.get(), CAIRO_FORMAT_RGB24, pixelWidth_, height, static_cast<int>(rowBytes));
         if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(band);
             errno = ENOMEM;

@@ -34,7 +34,7 @@ class BandedImage final : public Device {
     // false on any failure (errno: ENOMEM when a band cannot be made).
     bool WritePng(FileOutput& file, std::size_t bandBytes = DefaultBandBytes) const;
 
-    static constexpr std::size_t DefaultBandBytes = 16 << 20;
+    static constexpr std::size_t DefaultBandBytes = 1 << 20;
 
   private:
     int pixelWidth_, pixelHeight_;

@@ -43,8 +43,7 @@ bool PngWriter::Begin(int width, int height) {
     if (deflateInit2(&z_, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
     started_ = ok_ = true;
     const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(width);
-    row_.assign(rowBytes, 0);
-    previous_.assign(rowBytes, 0);
+    previous_.assign(static_cast<std::size_t>(width), 0);
     filtered_.assign(rowBytes, 0);
     out_.resize(1 << 16);
     return true;
@@ -70,26 +69,28 @@ bool PngWriter::Rows(cairo_surface_t* image) {
     const int h = cairo_image_surface_get_height(image), stride = cairo_image_surface_get_stride(image);
     const unsigned char* pixels = cairo_image_surface_get_data(image);
     if (!pixels || h <= 0 || given_ + h > height_) return ok_ = false;
-    const std::size_t rowBytes = row_.size();
     for (int y = 0; y < h && ok_; ++y) {
-        // Native-endian 0x00RRGGBB words to R, G, B bytes.
         const auto* words =
             reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(y) * stride);
-        row_[0] = 0;
-        for (int x = 0; x < width_; ++x) {
-            std::uint32_t p = words[x];
-            row_[1 + 3 * x] = static_cast<unsigned char>(p >> 16);
-            row_[2 + 3 * x] = static_cast<unsigned char>(p >> 8);
-            row_[3 + 3 * x] = static_cast<unsigned char>(p);
-        }
-        // The Up filter: a row like the one above becomes zeros, one long run.
+        // The Up filter on R, G, B bytes of native-endian 0x00RRGGBB words: each byte less the one above,
+        // so a row like the one above becomes zeros, one long run (a byte's difference needs only the low
+        // eight bits of each side, so the word's unused top byte drops out).
         filtered_[0] = 2;
-        for (std::size_t i = 1; i < rowBytes; ++i)
-            filtered_[i] = static_cast<unsigned char>(row_[i] - previous_[i]);
+        unsigned char* f = filtered_.data() + 1;
+        if (std::memcmp(words, previous_.data(), 4 * static_cast<std::size_t>(width_)) == 0) {
+            std::memset(f, 0, 3 * static_cast<std::size_t>(width_));
+        } else {
+            for (int x = 0; x < width_; ++x) {
+                const std::uint32_t p = words[x], q = previous_[x];
+                f[3 * x] = static_cast<unsigned char>((p >> 16) - (q >> 16));
+                f[3 * x + 1] = static_cast<unsigned char>((p >> 8) - (q >> 8));
+                f[3 * x + 2] = static_cast<unsigned char>(p - q);
+            }
+            std::memcpy(previous_.data(), words, 4 * static_cast<std::size_t>(width_));
+        }
         z_.next_in = filtered_.data();
-        z_.avail_in = static_cast<uInt>(rowBytes);
+        z_.avail_in = static_cast<uInt>(filtered_.size());
         ok_ = Drain(Z_NO_FLUSH);
-        row_.swap(previous_);
     }
     given_ += h;
     return ok_;

@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "core/FileReplacement.h"
@@ -35,7 +36,8 @@ class PngWriter {
     z_stream z_{};
     bool started_ = false, ok_ = false;
     int width_ = 0, height_ = 0, given_ = 0;
-    std::vector<unsigned char> row_, previous_, filtered_, out_;
+    std::vector<std::uint32_t> previous_;  // the row above as the image holds it; zeros above the first
+    std::vector<unsigned char> filtered_, out_;
 };
 
 // Writes an RGB24 image surface into the file as an 8-bit RGB PNG; false on any failure.

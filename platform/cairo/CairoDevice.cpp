@@ -155,11 +155,14 @@ void CairoDevice::FixedPitchText(cairo_t* cr, const TextRun& run) {
     double bottom = y - FixedPitchDescent(run.font);
     double left = scale_ * x, top = scale_ * (height_ - bottom - run.font.lMaxBaselineExt);
     double right = left + scale_ * pitch * n, lower = top + scale_ * run.font.lMaxBaselineExt;
-    // Cells wholly outside the image (rows below a short window's edge) cost nothing.
+    // Cells wholly outside the image (rows below a short window's edge) cost nothing. An image that is
+    // a band of a larger one lies at its device offset in it.
     double imageWidth = cairo_image_surface_get_width(surface_),
-           imageHeight = cairo_image_surface_get_height(surface_);
+           imageHeight = cairo_image_surface_get_height(surface_), offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(surface_, &offsetX, &offsetY);
     if (cairo_surface_get_type(surface_) == CAIRO_SURFACE_TYPE_IMAGE &&
-        (right <= 0 || lower <= 0 || left >= imageWidth || top >= imageHeight || width_ <= 0 || height_ <= 0))
+        (right <= -offsetX || lower <= -offsetY || left >= imageWidth - offsetX ||
+         top >= imageHeight - offsetY || width_ <= 0 || height_ <= 0))
         return;
     // The ink stays in the text's cells, so rows never overlap.
     cairo_rectangle(cr, left, top, right - left, lower - top);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "cairo/BandedImage.h"
 #include "cairo/CairoDevice.h"
 #include "cairo/FileStream.h"
 #include "cairo/PngFile.h"
@@ -32,9 +33,10 @@ constexpr double SheetMargin = 24;
 struct FileDocuments::Open {
     FileDocument document;
     FileReplacement file;
+    StreamBuffer stream{file};         // a PDF's or SVG's bytes on their way to the file
     cairo_surface_t* sheet = nullptr;  // the file's surface when the device draws into a recording
     double sheetScale = 1;
-    std::unique_ptr<CairoDevice> device;
+    std::unique_ptr<Device> device;
 
     // The surfaces go first: one that was never finished finishes into the file.
     ~Open() {
@@ -61,6 +63,27 @@ void NoteWriteFailure(const FileReplacement& file) {
     NoteError(PMERR_FILE_WRITE_FAILED, words);
 }
 
+// A page drawn on one surface, or laid onto the sheet: the surface finished into the file.
+void FinishPage(FileDocuments::Open& open) {
+    auto* drawn = static_cast<CairoDevice*>(open.device.get());
+    cairo_surface_t* file = open.sheet ? open.sheet : drawn->Surface();
+    if (open.sheet) {
+        const double m = SheetMargin;
+        LayOnto(open.sheet, open.sheetScale, static_cast<RecordedPage&>(*drawn), drawn->Width(),
+                drawn->Height(), Margins{m, m, m, m}, MarginUse::MayBeReached);
+    }
+    errno = 0;
+    if (open.document.driver == "PNG") {
+        cairo_surface_flush(file);
+        if (!WritePng(open.file, file)) open.file.Fail(errno ? errno : ENOSPC);
+    } else {
+        cairo_surface_finish(file);
+        // A failed write keeps its own cause in the file, which the commit then reports.
+        open.stream.Flush();
+        if (cairo_surface_status(file) != CAIRO_STATUS_SUCCESS) open.file.Fail(EIO);
+    }
+}
+
 }  // namespace
 
 FileDocuments::FileDocuments() = default;
@@ -79,19 +102,26 @@ Device* FileDocuments::Start(const FileDocument& document, double pixelRatio) {
     cairo_surface_t* surface = nullptr;
     double scale = 1;
     if (document.driver == "PDF") {
-        surface = cairo_pdf_surface_create_for_stream(WriteToFile, &open->file, w * PointsPerUnit,
+        surface = cairo_pdf_surface_create_for_stream(WriteToBuffer, &open->stream, w * PointsPerUnit,
                                                       h * PointsPerUnit);
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.title.c_str());
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Veltra");
         scale = PointsPerUnit;
     } else if (document.driver == "SVG") {
-        surface = cairo_svg_surface_create_for_stream(WriteToFile, &open->file, w, h);
+        surface = cairo_svg_surface_create_for_stream(WriteToBuffer, &open->stream, w, h);
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     } else if (document.driver == "PNG") {
         int pw = std::clamp(static_cast<int>(std::ceil(w * ratio)), 1, MaxImageSide);
         int ph = std::clamp(static_cast<int>(std::ceil(h * ratio)), 1, MaxImageSide);
-        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
         scale = ratio;
+        // Drawn in bands when the file is written: the whole image never lies in memory.
+        if (!document.a4) {
+            open->device = std::make_unique<BandedImage>(pw, ph, w, h, scale);
+            Device* device = open->device.get();
+            open_[device] = std::move(open);
+            return device;
+        }
+        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
     } else {
         return nullptr;
     }
@@ -117,20 +147,11 @@ bool FileDocuments::End(Device* device) {
     if (it == open_.end()) return false;
     std::unique_ptr<Open> open = std::move(it->second);
     open_.erase(it);
-    auto* drawn = open->device.get();
-    cairo_surface_t* file = open->sheet ? open->sheet : drawn->Surface();
-    if (open->sheet) {
-        const double m = SheetMargin;
-        LayOnto(open->sheet, open->sheetScale, static_cast<RecordedPage&>(*drawn), drawn->Width(),
-                drawn->Height(), Margins{m, m, m, m}, MarginUse::MayBeReached);
-    }
     errno = 0;
-    if (open->document.driver == "PNG") {
-        cairo_surface_flush(file);
-        if (!WritePng(open->file, file)) open->file.Fail(errno ? errno : ENOSPC);
+    if (auto* banded = dynamic_cast<BandedImage*>(open->device.get())) {
+        if (!banded->WritePng(open->file)) open->file.Fail(errno ? errno : ENOSPC);
     } else {
-        cairo_surface_finish(file);
-        if (cairo_surface_status(file) != CAIRO_STATUS_SUCCESS) open->file.Fail(EIO);
+        FinishPage(*open);
     }
     if (!open->file.Commit()) {
         NoteWriteFailure(open->file);

@@ -2,8 +2,10 @@
 // serves, and the jobs that the whole program sends from its menu, read back from CUPS's
 // job list and the PDFs its file: devices write.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,13 +46,34 @@ std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
+// The private servers are a pool (cupsd.sh start-pool): this process takes one of them for its whole run,
+// held by a lock that goes with the process, so that tests waiting out deadlines wait side by side, each
+// on a server of its own. A folder without a pool is one server.
+std::string TakeServer() {
+    const std::string pool = Env("VELTRA_CUPS_DIR");
+    int slots = 0;
+    if (pool.empty() || !(std::ifstream(pool + "/slots") >> slots) || slots <= 0) return pool;
+    for (;;) {
+        for (int i = 0; i < slots; ++i) {
+            const std::string slot = pool + "/slot-" + std::to_string(i);
+            const int fd = open((slot + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) return slot;  // fd stays open: the lock
+            if (fd >= 0) close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // The private server's folder as the server names it (cupsd.sh links it from the build tree), so that
 // device URIs read as the test builds them.
 std::string CupsDir() {
-    const std::string dir = Env("VELTRA_CUPS_DIR");
-    std::error_code e;
-    const fs::path real = dir.empty() ? fs::path() : fs::canonical(dir, e);
-    return e || real.empty() ? dir : real.string();
+    static const std::string dir = [] {
+        const std::string taken = TakeServer();
+        std::error_code e;
+        const fs::path real = taken.empty() ? fs::path() : fs::canonical(taken, e);
+        return e || real.empty() ? taken : real.string();
+    }();
+    return dir;
 }
 
 // CUPS's client settings of this process and the programs it runs, in place of /etc/cups: the

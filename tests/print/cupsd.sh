@@ -5,10 +5,25 @@
 #   cupsd.sh start DIR    starts it (stopping one left in DIR first) and adds the queues
 #   cupsd.sh stop DIR     stops it
 #   cupsd.sh env DIR      prints the settings a client needs
+#   cupsd.sh start-pool DIR [N] starts N of them side by side (default: a processor each, 4 to 12), in
+#                               DIR/slot-0 to DIR/slot-N-1
+#   cupsd.sh stop-pool DIR      stops every one of DIR's
+# A test takes a slot of a pool by an exclusive lock on DIR/slot-I.lock, so tests that wait out
+# deadlines wait together, each on a server of its own.
 set -eu
 cmd=$1
 dir=$2
 sock=$dir/cups.sock
+
+stop_pool() {
+    for slot in "$dir"/slot-*; do
+        case $slot in *.lock) continue ;; esac
+        [ -e "$slot" ] || [ -L "$slot" ] || continue
+        "$0" stop "$slot" &
+    done
+    wait
+    rm -f "$dir"/slot-*.lock "$dir/slots"
+}
 
 stop() {
     if [ -f "$dir/cupsd.pid" ]; then
@@ -37,9 +52,32 @@ env)
     echo "CUPS_SERVER=$sock"
     exit 0
     ;;
+stop-pool)
+    stop_pool
+    exit 0
+    ;;
+start-pool)
+    n=${3:-$(nproc)}
+    [ "$#" -ge 3 ] || { [ "$n" -lt 4 ] && n=4; [ "$n" -gt 12 ] && n=12; }
+    [ -L "$dir" ] && "$0" stop "$dir"
+    stop_pool
+    mkdir -p "$dir"
+    pids=""
+    i=0
+    while [ "$i" -lt "$n" ]; do
+        "$0" start "$dir/slot-$i" &
+        pids="$pids $!"
+        i=$((i + 1))
+    done
+    failed=0
+    for pid in $pids; do wait "$pid" || failed=1; done
+    [ "$failed" -eq 0 ] || { stop_pool; exit 1; }
+    echo "$n" >"$dir/slots"
+    exit 0
+    ;;
 start) ;;
 *)
-    echo "usage: $0 start|stop|env DIR" >&2
+    echo "usage: $0 start|stop|env DIR, start-pool DIR N, stop-pool DIR" >&2
     exit 2
     ;;
 esac

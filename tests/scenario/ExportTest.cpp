@@ -276,6 +276,28 @@ TEST(Export, AWriteThatFillsTheDiskLeavesNothing) {
     EXPECT_EQ(support::ReadPng(dir.Path("small/p.png")).width, 100);
 }
 
+// A PDF or SVG reaches the file in large pieces, the last of them after cairo has finished: a disk that
+// takes none of it is still said to be full, and the file is not left behind.
+TEST(Export, APdfOrSvgThatFillsTheDiskLeavesNothing) {
+    for (const char* kind : {"pdf", "svg"}) {
+        SCOPED_TRACE(kind);
+        ScratchDir dir("export");
+        support::SmallDisk disk(dir.Path("small"));
+        if (!disk.Mounted()) GTEST_SKIP() << "a 64 KiB tmpfs cannot be mounted here (mounting needs root)";
+        // All but the last 4 KiB taken, less than either file needs.
+        std::ofstream(dir.Path("small/filler")) << std::string(60 * 1024, 'x');
+        const std::string file = dir.Path(std::string("small/p.") + kind);
+        auto run = Export({"--export", file, "--size", "1920x1080"},
+                          "50000 20000 10000 8000 7000 6000 5800 5500 5200 5000\n0 3.9905\n");
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "veltra: cannot write '" + file + "': No space left on device.\n");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path("small")))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"filler"});
+    }
+}
+
 // The line shows the name in the one form of every message: in quotes, the bytes of its control characters
 // and of what is no character escaped, a backslash doubled, any other character as itself.
 TEST(Export, TheNameOfAFileThatCannotBeWrittenIsQuoted) {

@@ -22,7 +22,8 @@ Extended SmallExpMinusOne(Extended r) {
 Extended ExpMinusOne(Extended q) {
     const Extended HalfLn2 = 0x1.62e42fefa39efp-2, InverseLn2 = 0x1.71547652b82fep0;
     const Extended Ln2High = 0x1.62e42fefa39ep-1, Ln2Low = 0x1.e6af278ece601p-50;
-    if (q <= HalfLn2) return SmallExpMinusOne(q);
+    // A NaN takes the series too, which keeps it NaN: it must never reach the conversion to int below.
+    if (!(q > HalfLn2)) return SmallExpMinusOne(q);
     if (q > 11500) return std::numeric_limits<Extended>::infinity();  // beyond the extended range
     const int k = static_cast<int>(q * InverseLn2 + 0.5L);
     const Extended r = (q - k * Ln2High) - k * Ln2Low;

@@ -127,4 +127,12 @@ TEST(Radiation, TableRadianceKeepsItsDigitsAtLongWavelengths) {
     EXPECT_EQ(extended::Native(TableRadiance(1e-30, 1e-6f)), 0.0L);
 }
 
+// Values no dialogue lets through (a NaN, an infinite wavelength at 0 K) give a NaN, never a number made
+// up on the way (the plot fuzzer's corpus holds the drawing that once took a NaN to an int conversion).
+TEST(Radiation, ANanQuotientStaysNan) {
+    const long double inf = std::numeric_limits<long double>::infinity();
+    EXPECT_TRUE(std::isnan(extended::Native(ExpMinusOne(std::numeric_limits<long double>::quiet_NaN()))));
+    EXPECT_TRUE(std::isnan(extended::Native(TableRadiance(Extended(inf), 0.0f))));
+}
+
 }  // namespace

@@ -130,8 +130,8 @@ TEST(LogWavelengthTicks, RandomRangesTwoTrueLabelsApart) {
     }
 }
 
-// Ranges of many decades, in a small window and a large one, alone and with every other view; and in a
-// window too small for text, where the ticks alone must stay bounded.
+// Ranges of many decades, in a small window and a large one, alone and with every other view, printed and
+// printed large; and in a window too small for text, where the ticks alone must stay bounded.
 TEST(LogWavelengthTicks, WideRangesTwoTrueLabelsApartInBoundedRecords) {
     Views all{true, true, true, true, true};
     for (const Views& views : {LogWavelengthOnly(), all})
@@ -143,6 +143,13 @@ TEST(LogWavelengthTicks, WideRangesTwoTrueLabelsApartInBoundedRecords) {
                 ExpectReadable(p, r);
                 EXPECT_LT(p.Records().size(), MostRecords);
             }
+    for (auto [printing, large] : {std::pair{true, false}, std::pair{false, true}})
+        for (const Range& r : WideRanges) {
+            SCOPED_TRACE(Named(r) + (printing ? " printed" : " printed large"));
+            PlotPass p(Plot{{6000}, r.start, r.end, 800, 600, printing, large, LogWavelengthOnly()});
+            ExpectReadable(p, r);
+            EXPECT_LT(p.Records().size(), MostRecords);
+        }
     for (const Range& r : WideRanges) {
         SCOPED_TRACE(Named(r) + " without text");
         PlotPass p(Plot{{6000}, r.start, r.end, 300, 200, false, false, LogWavelengthOnly()});

@@ -37,6 +37,9 @@ constexpr std::uint16_t DecadeLabels[] = {EveryDigit, Digits({1, 2, 3, 5}), Digi
                                           Digits({1, 3})};
 // Along the finer steps, nearly even: every step, every second, every fifth.
 constexpr std::uint16_t StepLabels[] = {EveryDigit, Digits({0, 2, 4, 6, 8}), Digits({0, 5})};
+// The 9 and 10 times ticks stand under a twentieth of a decade apart: where decades are thinned, one
+// narrower than this has no room for its 2 to 9 times ticks.
+constexpr LONG MinorTicksDecade = 2 * CharBox;
 
 struct Bounds {
     Extended low, high;
@@ -48,6 +51,16 @@ Extended TickWavelength(std::int64_t n, std::int16_t j) { return static_cast<Ext
 bool PowerOfTen(std::int64_t n) {
     while (n >= 10 && n % 10 == 0) n /= 10;
     return n == 1;
+}
+
+// The power of ten of n × 10^j: the exponent its label states.
+int DecadeOf(std::int64_t n, std::int16_t j) { return static_cast<int>(std::to_string(n).size()) - 1 + j; }
+
+// After 1 decade in 1, 2, 5, 10, 20, 50, 100 …
+int NextDecadeStep(int step) {
+    int scale = 1;
+    while (step >= 10) step /= 10, scale *= 10;
+    return (step == 2 ? 5 : 2 * step) * scale;
 }
 
 // x in steps of 10^j, the step's inverse exact where j < 0.
@@ -107,11 +120,14 @@ int CountLabels(const std::vector<LogTick>& ticks) {
     return count;
 }
 
-// Labels the candidates that are decades or whose last digit is one of digits, and measures them.
-void Label(std::vector<LogTick>& ticks, const std::vector<bool>& candidate, std::uint16_t digits) {
+// Labels the candidates that are decades whose power of ten is a multiple of decadeStep, or other ticks whose
+// last digit is one of digits, and measures them.
+void Label(std::vector<LogTick>& ticks, const std::vector<bool>& candidate, std::uint16_t digits,
+           int decadeStep = 1) {
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         LogTick& tick = ticks[i];
-        tick.labelled = candidate[i] && (PowerOfTen(tick.n) || (digits >> (tick.n % 10) & 1u) != 0);
+        tick.labelled = candidate[i] && (PowerOfTen(tick.n) ? DecadeOf(tick.n, tick.j) % decadeStep == 0
+                                                            : (digits >> (tick.n % 10) & 1u) != 0);
         if (!tick.labelled) continue;
         tick.label = LogTickLabel(tick.n, tick.j);
         tick.labelWidth =
@@ -131,6 +147,22 @@ bool Apart(const std::vector<LogTick>& ticks) {
         end = start + tick.labelWidth;
     }
     return true;
+}
+
+// Labels every candidate decade where they stand apart, else only those whose power of ten is a multiple of
+// the smallest step of 2, 5, 10, 20 … that keeps them apart (1E0 among them); the others keep a short tick.
+// Where decades are thinned and narrow, their 2 to 9 times ticks go.
+void LabelDecades(const WavelengthAxis& axis, std::vector<LogTick>& ticks,
+                  const std::vector<bool>& candidate) {
+    int step = 1;
+    // A step past every decade ticked labels one at most, and a single label stands apart.
+    for (Label(ticks, candidate, EveryDigit); !Apart(ticks); Label(ticks, candidate, EveryDigit, step))
+        step = NextDecadeStep(step);
+    if (step == 1 || (axis.logRight - axis.logLeft) * MinorTicksDecade <= AxisWidth) return;
+    std::size_t kept = 0;
+    for (const LogTick& tick : ticks)
+        if (PowerOfTen(tick.n)) ticks[kept++] = tick;
+    ticks.resize(kept);
 }
 
 }  // namespace
@@ -154,10 +186,14 @@ std::vector<LogTick> LogWavelengthTicks(const WavelengthAxis& axis) {
         candidate.push_back(tick.labelled);
         thinnable = thinnable || (tick.labelled && !PowerOfTen(tick.n));
     }
-    // Decades alone keep a label each; others only as many as stand apart, at least two.
+    if (!thinnable) {
+        LabelDecades(axis, ticks, candidate);
+        return ticks;
+    }
+    // Decades keep a label each; others only as many as stand apart, at least two.
     for (std::size_t i = 0; i < choices; ++i) {
         Label(ticks, candidate, thinnings[i]);
-        if (!thinnable || (CountLabels(ticks) >= 2 && Apart(ticks))) return ticks;
+        if (CountLabels(ticks) >= 2 && Apart(ticks)) return ticks;
     }
     Label(ticks, candidate, EveryDigit);
     return ticks;

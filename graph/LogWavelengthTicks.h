@@ -28,8 +28,10 @@ struct LogTick {
 // stand at every multiple of the coarsest power of ten of which at least two lie inside, all of them
 // candidates for a label. Where the candidates' labels would overlap, the decades keep theirs and, within a
 // decade, 2, 3 and 5 times it (else 2 and 5, else 3), or along the finer steps every second (else every
-// fifth). A tick counts as inside where it lies within the rounding of the typed range's ends. Labels are
-// measured in PlotPS's current font, and only where the pass draws text.
+// fifth). Where the decades' own labels would overlap, only those whose power of ten is a multiple of the
+// smallest of 2, 5, 10, 20, 50 … that keeps them apart keep one, and decades narrower than two character
+// boxes lose their 2 to 9 times ticks. A tick counts as inside where it lies within the rounding of the typed
+// range's ends. Labels are measured in PlotPS's current font, and only where the pass draws text.
 std::vector<LogTick> LogWavelengthTicks(const WavelengthAxis& axis);
 
 // The label of n × 10^j: its digits with a full stop after the first, trailing zeros left out, then E and

@@ -1,9 +1,11 @@
 // The logarithmic wavelength axis' ticks and labels read back from the recording, over narrow ranges that
-// hold no decade and no multiple of one, and over ordinary ones: every axis readable, every label the
-// wavelength at its tick, and the pointer readout reading what the labels say.
+// hold no decade and no multiple of one, over ordinary ones and over ranges of many decades: every axis
+// readable, every label the wavelength at its tick, crowded decades labelled at an even step in a bounded
+// number of records, and the pointer readout reading what the labels say.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <sstream>
@@ -29,6 +31,13 @@ const Range Ranges[] = {
     {0.3, 0.8},  {1, 30},      {1.1, 99},          {1.5, 15},          {0.2, 2000},          {0.38, 0.7},
     {1e-3, 1e3},
 };
+
+// Ranges of many decades: hundreds, a few dozen from ends that are no decade, some twenty, ten.
+const Range WideRanges[] = {{1e-300, 1e300}, {1e-30, 1e30}, {1e-10, 1e20}, {3e-7, 2e25},
+                            {1, 1e18},       {1e-5, 1e5},   {0.05, 5e9}};
+const std::pair<int, int> WideSizes[] = {{640, 403}, {1920, 1080}};
+// Frame, ticks, labels, markers and legend: the bound the plot fuzzer holds every pass to.
+constexpr std::size_t MostRecords = 2200;
 
 struct Label {
     LONG tick;  // the x of its tick
@@ -119,6 +128,127 @@ TEST(LogWavelengthTicks, RandomRangesTwoTrueLabelsApart) {
         ExpectReadable(PlotPass(Plot{{5000}, r.start, r.end, 800, 600, false, false, LogWavelengthOnly()}),
                        r);
     }
+}
+
+// Ranges of many decades, in a small window and a large one, alone and with every other view, printed and
+// printed large; and in a window too small for text, where the ticks alone must stay bounded.
+TEST(LogWavelengthTicks, WideRangesTwoTrueLabelsApartInBoundedRecords) {
+    Views all{true, true, true, true, true};
+    for (const Views& views : {LogWavelengthOnly(), all})
+        for (auto [width, height] : WideSizes)
+            for (const Range& r : WideRanges) {
+                SCOPED_TRACE(Named(r) + " at " + std::to_string(width) +
+                             (views.colour ? ", every view" : ""));
+                PlotPass p(Plot{{6000, 300}, r.start, r.end, width, height, false, false, views});
+                ExpectReadable(p, r);
+                EXPECT_LT(p.Records().size(), MostRecords);
+            }
+    for (auto [printing, large] : {std::pair{true, false}, std::pair{false, true}})
+        for (const Range& r : WideRanges) {
+            SCOPED_TRACE(Named(r) + (printing ? " printed" : " printed large"));
+            PlotPass p(Plot{{6000}, r.start, r.end, 800, 600, printing, large, LogWavelengthOnly()});
+            ExpectReadable(p, r);
+            EXPECT_LT(p.Records().size(), MostRecords);
+        }
+    for (const Range& r : WideRanges) {
+        SCOPED_TRACE(Named(r) + " without text");
+        PlotPass p(Plot{{6000}, r.start, r.end, 300, 200, false, false, LogWavelengthOnly()});
+        EXPECT_TRUE(p.TextsAtY(1212).empty());
+        EXPECT_LT(p.Records().size(), MostRecords);
+    }
+}
+
+// Every decade inside has a tick, long where labelled and short elsewhere. The labelled decades are those
+// whose power of ten is a multiple of the smallest of 1, 2, 5, 10, 20 … whose labels stand half a character
+// box apart; where that is 1, every decade keeps its 2 to 9 times ticks too.
+TEST(LogWavelengthTicks, CrowdedDecadesLabelTheSmallestEvenStepThatStandsApart) {
+    const int steps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+    for (auto [width, height] : WideSizes)
+        for (const Range& r : WideRanges) {
+            SCOPED_TRACE(Named(r) + " at " + std::to_string(width));
+            PlotPass p(Plot{{6000}, r.start, r.end, width, height, false, false, LogWavelengthOnly()});
+            const auto longTicks = p.WavelengthTicks();
+            const auto shortTicks = p.Lines([](const Record& t) {
+                return t.points[0].y == plot::AxisBottom &&
+                       t.points[1].y == plot::AxisBottom - plot::MinorTickLength &&
+                       t.points[0].x == t.points[1].x;
+            });
+            // The tick of a wavelength: its x (-1 where there is none) and whether it is long.
+            auto tickOf = [&](long double lambda, bool& isLong) {
+                const LONG at = plot::AxisLeft + static_cast<LONG>(std::floor(Offset(r, lambda)));
+                for (const auto* ticks : {&longTicks, &shortTicks})
+                    for (const auto& t : *ticks)
+                        if (std::abs(t.points[0].x - at) <= 1) {
+                            isLong = ticks == &longTicks;
+                            return t.points[0].x;
+                        }
+                return LONG{-1};
+            };
+            const int first =
+                static_cast<int>(std::ceil(std::log10(static_cast<long double>(r.start)) - 1e-9L));
+            const int last =
+                static_cast<int>(std::floor(std::log10(static_cast<long double>(r.end)) + 1e-9L));
+            struct Decade {
+                int k;
+                LONG x;
+                bool isLong;
+            };
+            std::vector<Decade> decades;
+            for (int k = first; k <= last; ++k) {
+                SCOPED_TRACE("1E" + std::to_string(k));
+                bool isLong = false;
+                const LONG x = tickOf(std::pow(10.0L, k), isLong);
+                EXPECT_GE(x, 0);
+                decades.push_back({k, x, isLong});
+            }
+            std::vector<int> labelled;
+            for (const Label& label : Labels(p)) {
+                const int k = static_cast<int>(std::lround(std::log10(label.value)));
+                EXPECT_EQ(label.text, "1E" + std::to_string(k));
+                labelled.push_back(k);
+            }
+            ASSERT_GE(labelled.size(), 2u);
+            int step = 0;
+            for (const int s : steps)
+                if (std::all_of(labelled.begin(), labelled.end(), [s](int k) { return k % s == 0; }))
+                    step = s;
+            ASSERT_GT(step, 0);
+            SCOPED_TRACE("every " + std::to_string(step));
+            std::vector<int> multiples;
+            for (const Decade& d : decades) {
+                EXPECT_EQ(d.isLong, d.k % step == 0) << "1E" << d.k;
+                if (d.k % step == 0) multiples.push_back(d.k);
+            }
+            EXPECT_EQ(labelled, multiples);
+            // Labels every s decades, centred under their ticks: whether each stands half a box past the
+            // last.
+            auto apart = [&](int s) {
+                LONG end = 0;
+                bool any = false;
+                for (const Decade& d : decades) {
+                    if (d.k % s != 0) continue;
+                    const LONG w = p.AdvanceWidth("1E" + std::to_string(d.k)), start = d.x - w / 2;
+                    if (any && start < end + plot::CharBox / 2) return false;
+                    any = true;
+                    end = start + w;
+                }
+                return true;
+            };
+            EXPECT_TRUE(apart(step));
+            const auto at = std::find(std::begin(steps), std::end(steps), step);
+            if (at != std::begin(steps)) {
+                EXPECT_FALSE(apart(*(at - 1))) << "every " << *(at - 1) << " would stand apart";
+                continue;
+            }
+            for (const Decade& d : decades)
+                for (int m = 2; m <= 9; ++m) {
+                    const long double lambda = m * std::pow(10.0L, d.k);
+                    if (lambda >= r.end) continue;
+                    bool isLong = true;
+                    EXPECT_GE(tickOf(lambda, isLong), 0) << m << "E" << d.k;
+                    EXPECT_FALSE(isLong) << m << "E" << d.k;
+                }
+        }
 }
 
 // A typed end that is a tick's value gets its tick and label at the axis' end (the right one within the

@@ -1,6 +1,6 @@
 // DrawPlot into the recording surface on arbitrary temperature lists, ranges, client sizes, print modes and
-// the window's Colour Curves and Logarithmic Radiance. The pointer readout of the same plot at pels the input
-// names ends too, with a line per curve.
+// every view of the window (Colour Curves, both logarithmic axes, Smooth Curves, Fit Radiance to Range). The
+// pointer readout of the same plot at pels the input names ends too, with a line per curve.
 // Every pass must end with a bounded number of records, and every coordinate is checked against the width
 // the design gives it: the frame, ticks, markers and labels are 16-bit plot coordinates (a wavelength label
 // stands 48 units left of its 16-bit tick); only curve points are 32-bit, and for a list shaped as the
@@ -32,6 +32,7 @@ constexpr long Max16 = std::numeric_limits<std::int16_t>::max();
 // Where a curve point lands whose offset is out of the 32-bit range: 1500 + (-2^31), wrapped.
 constexpr LONG OutOfRange = static_cast<LONG>(1500u + 0x80000000u);
 constexpr int CurvePoints = 201;
+constexpr std::size_t MostSmoothPoints = 4000;
 // Frame, ticks, labels, markers, legend and ten curves: far more than any range draws, far less than
 // a pass that does not end would.
 constexpr std::size_t MaxRecords = 2200;
@@ -85,6 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool printing = mode & 1, large = mode & 2, asDialogue = mode & 4;
     ColourCurves = mode & 8;
     LogRadiance = mode & 16;
+    LogWavelength = mode & 32;
+    SmoothCurves = mode & 64;
+    FitRadiance = mode & 128;
+    const bool plain = !(ColourCurves || LogRadiance || LogWavelength || SmoothCurves || FitRadiance);
     const int count = in.Take<std::uint8_t>() % (TempSlots + 1);
 
     std::fill(std::begin(KelvinTemps), std::end(KelvinTemps), 0.0f);
@@ -104,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(end > start) || std::isnan(end)) return 0;
         SortTemps(TempSlots);
         RadianceTop = static_cast<float>(1.25L * SpectralRadiance(PeakWavelength(hottest), hottest));
+        // A list whose radiance axis cannot be scaled is refused before its plot.
+        if (!std::isfinite(RadianceTop)) return 0;
     } else {
         RadianceTop = static_cast<float>(in.Real());
     }
@@ -157,14 +164,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     break;
                 }
                 ++curves;
-                if (r.points.size() != CurvePoints) Fail("a curve without its 201 points", r);
-                for (int i = 0; i < CurvePoints; ++i) {
-                    POINTL p = r.points[static_cast<std::size_t>(i)];
-                    if (p.x != 1500 + 40 * i) Fail("a curve point off its wavelength column", r);
+                // The plain plot: the 201 samples on their columns. A view: left to right over the plot
+                // area, the samples and the peak between two of them, or as many points as Smooth Curves
+                // needs.
+                if (plain ? r.points.size() != CurvePoints
+                          : r.points.size() < 2 || r.points.size() > MostSmoothPoints)
+                    Fail("a curve with too many or too few points", r);
+                for (std::size_t i = 0; i < r.points.size(); ++i) {
+                    POINTL p = r.points[i];
+                    if (plain ? p.x != 1500 + 40 * static_cast<LONG>(i)
+                              : p.x < 1500 || p.x > 9500 || (i > 0 && p.x < r.points[i - 1].x))
+                        Fail("a curve point off its wavelength column", r);
+                    // A view keeps a curve's peak its highest point: points that round to the height of a
+                    // peak on the axis lie a unit under it, beneath the axis' stroke.
+                    const LONG bottom = plain ? 1500 : 1499;
                     // On a logarithmic axis every point lies on the plot, a radiance below it on its bottom.
-                    if (asDialogue && logAxis && (p.y < 1500 || p.y > 7000))
+                    if (asDialogue && logAxis && (p.y < bottom || p.y > 7000))
                         Fail("a curve point off the logarithmic axis", r);
-                    if (asDialogue && !logAxis && p.y != OutOfRange && (p.y < 1500 || p.y > 1500 + 4401))
+                    if (asDialogue && !logAxis && p.y != OutOfRange && (p.y < bottom || p.y > 1500 + 4401))
                         Fail("a curve point above the radiance top", r);
                 }
                 break;

@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -123,7 +125,9 @@ TEST(Startup, AnExportRunsInTheLaunchersOwnProcess) {
 // loader's reason after it) and ends with 1, having written nothing.
 TEST(Startup, AMissingExportModuleIsSaidInOneLine) {
     const Runtime runtime;
-    const fs::path bin = fs::path(runtime.Path("odd\x01place")) / "bin";
+    // The copy lies in the build tree, where a cross build's programs are run under its emulator.
+    const ScratchDir copy("startup", fs::path(ProgramPath).parent_path().string());
+    const fs::path bin = fs::path(copy.Path("odd\x01place")) / "bin";
     fs::create_directories(bin);
     fs::copy_file(ProgramPath, bin / "veltra");
     const Result r = support::Run({(bin / "veltra").string(), "--export", runtime.Path("plot.png")}, {},

@@ -43,11 +43,12 @@ endforeach()
 add_custom_target(veltra_docs ALL DEPENDS ${gzipped})
 
 install(TARGETS veltra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS veltra-window veltra-export RUNTIME DESTINATION ${VELTRA_WINDOW_DIR})
+install(TARGETS veltra-window RUNTIME DESTINATION ${VELTRA_WINDOW_DIR})
+install(TARGETS veltra-export LIBRARY DESTINATION ${VELTRA_WINDOW_DIR})
 # A stripped install also drops the compilers' version notes, as Debian's own strip step does.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program ${CMAKE_INSTALL_BINDIR}/veltra ${VELTRA_WINDOW_DIR}/veltra-window ${VELTRA_WINDOW_DIR}/veltra-export)
+    foreach(program ${CMAKE_INSTALL_BINDIR}/veltra ${VELTRA_WINDOW_DIR}/veltra-window ${VELTRA_WINDOW_DIR}/veltra-export.so)
       execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
         \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program} COMMAND_ERROR_IS_FATAL ANY)
     endforeach()

@@ -236,11 +236,13 @@ std::string LibraryRule(unsigned library) {
 }
 
 // The C library's headers beyond the standard's that the program may use: the floating-point control
-// word beside <fenv.h>, for the launcher alone the call that starts the windowed program, and for the
-// extended type alone MPFR, which rounds as the x87 does where long double is another format.
-// A grant without a file holds for every file.
-const std::pair<const char*, const char*> SystemHeaderGrants[] = {
-    {nullptr, "fpu_control.h"}, {"numerics/Extended.cpp", "mpfr.h"}, {"app/Launch.cpp", "unistd.h"}};
+// word beside <fenv.h>, for the launcher alone the calls that start the windowed program and load the
+// export module, and for the extended type alone MPFR, which rounds as the x87 does where long double is
+// another format. A grant without a file holds for every file.
+const std::pair<const char*, const char*> SystemHeaderGrants[] = {{nullptr, "fpu_control.h"},
+                                                                  {"numerics/Extended.cpp", "mpfr.h"},
+                                                                  {"app/Launch.cpp", "unistd.h"},
+                                                                  {"app/Launch.cpp", "dlfcn.h"}};
 
 bool SystemHeaderAllowed(const std::string& file, const std::string& name) {
     for (const auto& [granted, header] : SystemHeaderGrants)

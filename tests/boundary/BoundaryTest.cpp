@@ -79,9 +79,11 @@ const Case Cases[] = {
     {"app/main.cpp", "#include <gtest/gtest.h>\n", true},
     {"app/main.cpp", "#include <cstdint>\n#include <stdint.h>\n", false},
     {"app/main.cpp", "#include BACKEND_HEADER\n", true},
-    // The C library's floating-point control; the launcher alone execs.
+    // The C library's floating-point control; the launcher alone execs and loads a module.
     {"app/Program.cpp", "#include <fpu_control.h>\n#include <cfenv>\n", false},
     {"app/Launch.cpp", "#include <unistd.h>\n", false},
+    {"app/Launch.cpp", "#include <dlfcn.h>\n", false},
+    {"app/Export.cpp", "#include <dlfcn.h>\n", true},
     {"app/Launch.cpp", "#include <QProcess>\n", true},
     // MPFR for the extended type alone.
     {"numerics/Extended.cpp", "#include <mpfr.h>\n#include <cmath>\n", false},

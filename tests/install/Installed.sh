@@ -5,7 +5,7 @@
 # overrides, under usr/ of the root $1.
 expect_files() {
   local want got
-  want=$(printf '%s\n' usr/bin/veltra usr/libexec/veltra/veltra-export usr/libexec/veltra/veltra-window "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
+  want=$(printf '%s\n' usr/bin/veltra usr/libexec/veltra/veltra-export.so usr/libexec/veltra/veltra-window "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$id.svg" "usr/share/icons/hicolor/48x48/apps/$id.png" \
     "usr/share/icons/hicolor/128x128/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" \
     usr/share/man/man1/veltra.1.gz usr/share/doc/veltra/copyright usr/share/doc/veltra/changelog.gz \

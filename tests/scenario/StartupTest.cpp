@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
 #include "tests/support/Process.h"
 
 namespace {
@@ -95,6 +97,49 @@ TEST(Startup, AnUnknownOptionEndsWithCodeTwoBeforeAnyWindow) {
     EXPECT_EQ(CountLines(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("'--no-such-option'"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// An export or the totals start one program: the launcher loads the export module into its own process
+// (the dynamic loader says when it hands control to a program, and what it loads on the way).
+TEST(Startup, AnExportRunsInTheLaunchersOwnProcess) {
+    const Runtime runtime;
+    const Env env = {{"LD_DEBUG", "files"}, {"XDG_CACHE_HOME", runtime.Path("cache")}};
+    const std::vector<std::vector<std::string>> runs = {
+        {ProgramPath, "--export", runtime.Path("plot.svg")},
+        {ProgramPath, "--totals"},
+    };
+    for (const auto& argv : runs) {
+        SCOPED_TRACE(argv[1]);
+        const Result r = support::Run(argv, env, milliseconds(20000), "5000\n\n");
+        EXPECT_EQ(r.code, 0) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+        std::size_t programs = 0;
+        for (std::size_t at = 0; (at = r.err.find("transferring control:", at)) != std::string::npos; ++at)
+            ++programs;
+        EXPECT_EQ(programs, 1u) << "programs started";
+        EXPECT_NE(r.err.find("veltra-export.so [0];  dynamically loaded by"), std::string::npos)
+            << r.err.substr(0, 3000);
+    }
+}
+
+// Without its export module beside it, the launcher says so in one line (the path escaped once, the
+// loader's reason after it) and ends with 1, having written nothing.
+TEST(Startup, AMissingExportModuleIsSaidInOneLine) {
+    const Runtime runtime;
+    // The copy lies in the build tree, where a cross build's programs are run under its emulator.
+    const ScratchDir copy("startup", fs::path(ProgramPath).parent_path().string());
+    const fs::path bin = fs::path(copy.Path("odd\x01place")) / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(ProgramPath, bin / "veltra");
+    const Result r = support::Run({(bin / "veltra").string(), "--export", runtime.Path("plot.png")}, {},
+                                  milliseconds(10000), "5000\n\n");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(CountLines(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("veltra: cannot start '", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("odd\\x01place/bin/../libexec/veltra/veltra-export.so': "), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find('\x01'), std::string::npos) << "a control character reached the terminal";
+    EXPECT_EQ(r.err.find("place/bin", r.err.find("place/bin") + 1), std::string::npos) << "the path twice";
+    EXPECT_FALSE(fs::exists(runtime.Path("plot.png")));
 }
 
 // The first screen needs no printing: libcups (and the libraries only it brings) is loaded by the first

@@ -37,9 +37,10 @@ std::string TempPath(const std::string& name) {
     return std::string(dir && *dir ? dir : "/tmp") + "/veltra-" + std::to_string(getpid()) + "-" + name;
 }
 
-ScratchDir::ScratchDir(const std::string& prefix) {
+ScratchDir::ScratchDir(const std::string& prefix, const std::string& parent) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/veltra-" + prefix + "-XXXXXX";
+    const std::string folder = !parent.empty() ? parent : tmp && *tmp ? tmp : "/tmp";
+    std::string tmpl = folder + "/veltra-" + prefix + "-XXXXXX";
     if (mkdtemp(tmpl.data())) dir_ = tmpl;
 }
 

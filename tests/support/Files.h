@@ -24,7 +24,8 @@ std::string TempPath(const std::string& name);
 // A fresh folder under TMPDIR (else /tmp), removed with all it holds when the object goes.
 class ScratchDir {
   public:
-    explicit ScratchDir(const std::string& prefix = "scratch");
+    // In TMPDIR, or in `parent` when one is named.
+    explicit ScratchDir(const std::string& prefix = "scratch", const std::string& parent = {});
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;

@@ -10,9 +10,8 @@ __extension__ typedef unsigned __int128 Wide;
 
 constexpr int Bias = 16383;
 constexpr int MaxBiased = 0x7fff;
-// The exponent of the smallest normal number, and of the significand's last place in a denormal.
+// The exponent of the smallest normal number.
 constexpr int MinExponent = 1 - Bias;
-constexpr int DenormalExponent = MinExponent - 63;
 constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t QuietBit = std::uint64_t{1} << 62;
 

@@ -18,14 +18,20 @@ constexpr mpfr_exp_t MaxExponent = 16384;
 // Where the x87 computes a function inside one instruction (f2xm1, fyl2x), its result is taken as the exact
 // value rounded once; the exact value is held to this many bits first.
 constexpr mpfr_prec_t WidePrecision = 320;
+// The same steps to 128 bits first, which take far less time: where their value, with its error and the wide
+// steps' error around it, lies in one interval between neighbours of 65 bits, it rounds as the wide value
+// does. Only otherwise (about once in 2^60) are the wide steps taken.
+constexpr mpfr_prec_t NarrowPrecision = 128;
 
 // Registers for the steps that MPFR computes, made once: the program runs on one thread.
 struct Registers {
     Registers() {
         mpfr_init2(r, Precision);
         mpfr_inits2(WidePrecision, wide, factor, static_cast<mpfr_ptr>(nullptr));
+        mpfr_init2(narrow, NarrowPrecision);
+        mpfr_init2(product, NarrowPrecision + Precision);
     }
-    mpfr_t r, wide, factor;
+    mpfr_t r, wide, factor, narrow, product;
 };
 
 Registers& Scratch() {
@@ -123,10 +129,24 @@ const Extended Log2ELow = 0xeca5705fc2eefa20p-81L;
 // The wide register's value rounded once into the x87's format.
 Extended FromWide(Registers& s) { return Finish(s.r, mpfr_set(s.r, s.wide, MPFR_RNDN)); }
 
+// Whether an approximation within 2^(its exponent − error) of the wide steps' value rounds as that value
+// does: nonzero, of a normal result, and no 65-bit number in reach.
+bool Decides(mpfr_t approximation, mpfr_exp_t error) {
+    return !mpfr_zero_p(approximation) && mpfr_get_exp(approximation) > MinExponent + Precision &&
+           mpfr_can_round(approximation, error, MPFR_RNDN, MPFR_RNDZ, Precision + 1);
+}
+
 // f2xm1: 2^f - 1 for |f| <= 1.
 Extended TwoToTheMinusOne(Extended f) {
     Registers& s = Scratch();
     SetRange();
+    // 2^f in [1/2, 2] to 128 bits is within 2^-128 of itself, and 1 less is exact; the wide value is within
+    // 2^-318 of the exact one: 2^-127 covers both.
+    Load(s.narrow, f);
+    mpfr_exp2(s.narrow, s.narrow, MPFR_RNDN);
+    mpfr_sub_ui(s.narrow, s.narrow, 1, MPFR_RNDN);
+    if (Decides(s.narrow, mpfr_get_exp(s.narrow) + 127))
+        return Finish(s.r, mpfr_set(s.r, s.narrow, MPFR_RNDN));
     Load(s.wide, f);
     mpfr_exp2(s.wide, s.wide, MPFR_RNDN);
     mpfr_sub_ui(s.wide, s.wide, 1, MPFR_RNDN);
@@ -137,9 +157,15 @@ Extended TwoToTheMinusOne(Extended f) {
 Extended Ln2TimesLog2(Extended x) {
     Registers& s = Scratch();
     SetRange();
+    Load(s.factor, Ln2);
+    // log2 x to 128 bits is within half its last place, and the product with ln 2 (below 1) exact: within
+    // 2^-128 of the product's leading place, the wide value within 2^-318 of it: 2^-127 covers both.
+    Load(s.narrow, x);
+    mpfr_log2(s.narrow, s.narrow, MPFR_RNDN);
+    mpfr_mul(s.product, s.narrow, s.factor, MPFR_RNDN);
+    if (Decides(s.product, 127)) return Finish(s.r, mpfr_set(s.r, s.product, MPFR_RNDN));
     Load(s.wide, x);
     mpfr_log2(s.wide, s.wide, MPFR_RNDN);
-    Load(s.factor, Ln2);
     mpfr_mul(s.wide, s.wide, s.factor, MPFR_RNDN);
     return FromWide(s);
 }

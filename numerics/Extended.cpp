@@ -20,7 +20,8 @@ constexpr mpfr_exp_t MaxExponent = 16384;
 constexpr mpfr_prec_t WidePrecision = 320;
 // The same steps to 128 bits first, which take far less time: where their value, with its error and the wide
 // steps' error around it, lies in one interval between neighbours of 65 bits, it rounds as the wide value
-// does. Only otherwise (about once in 2^60) are the wide steps taken.
+// does. Only otherwise (for an argument drawn at random about once in 2^60, for results of few bits such as
+// ln 2^k often) are the wide steps taken.
 constexpr mpfr_prec_t NarrowPrecision = 128;
 
 // Registers for the steps that MPFR computes, made once: the program runs on one thread.

@@ -2,6 +2,11 @@
 
 #include <mpfr.h>
 
+#include <cstdint>
+#include <cstring>
+
+#include "X87.h"
+
 namespace {
 
 // The x87's format in MPFR's terms: a 64-bit significand, values below 2^16384, and subnormals down to
@@ -13,14 +18,21 @@ constexpr mpfr_exp_t MaxExponent = 16384;
 // Where the x87 computes a function inside one instruction (f2xm1, fyl2x), its result is taken as the exact
 // value rounded once; the exact value is held to this many bits first.
 constexpr mpfr_prec_t WidePrecision = 320;
+// The same steps to 128 bits first, which take far less time: where their value, with its error and the wide
+// steps' error around it, lies in one interval between neighbours of 65 bits, it rounds as the wide value
+// does. Only otherwise (for an argument drawn at random about once in 2^60, for results of few bits such as
+// ln 2^k often) are the wide steps taken.
+constexpr mpfr_prec_t NarrowPrecision = 128;
 
-// Operands and result of one operation, made once: the program runs on one thread.
+// Registers for the steps that MPFR computes, made once: the program runs on one thread.
 struct Registers {
     Registers() {
-        mpfr_inits2(Precision, a, b, r, static_cast<mpfr_ptr>(nullptr));
+        mpfr_init2(r, Precision);
         mpfr_inits2(WidePrecision, wide, factor, static_cast<mpfr_ptr>(nullptr));
+        mpfr_init2(narrow, NarrowPrecision);
+        mpfr_init2(product, NarrowPrecision + Precision);
     }
-    mpfr_t a, b, r, wide, factor;
+    mpfr_t r, wide, factor, narrow, product;
 };
 
 Registers& Scratch() {
@@ -31,13 +43,19 @@ Registers& Scratch() {
 // The invalid operation's answer on the x87: the negative quiet NaN ("real indefinite").
 long double Indefinite() { return -std::numeric_limits<long double>::quiet_NaN(); }
 
-// Rounds r, which holds the correctly rounded result in an unbounded exponent (ternary its direction), into
-// the x87's range: overflow to infinity, and gradual underflow rounded once.
-long double Finish(mpfr_t r, int ternary) {
-    if (mpfr_nan_p(r)) return Indefinite();
-    ternary = mpfr_check_range(r, ternary, MPFR_RNDN);
-    mpfr_subnormalize(r, ternary, MPFR_RNDN);
-    return mpfr_get_ld(r, MPFR_RNDN);
+// A long double's bits (binary128) as the x87 value it holds, and back: exact both ways for an x87 value.
+x87::Value ToX87(long double x) {
+    std::uint64_t bits[2];
+    std::memcpy(bits, &x, sizeof bits);
+    return x87::FromBinary128(bits[1], bits[0]);
+}
+
+long double FromX87(x87::Value x) {
+    std::uint64_t bits[2];
+    x87::ToBinary128(x, bits[1], bits[0]);
+    long double value;
+    std::memcpy(&value, bits, sizeof value);
+    return value;
 }
 
 void SetRange() {
@@ -45,38 +63,60 @@ void SetRange() {
     mpfr_set_emax(MaxExponent);
 }
 
-using Binary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+// The significand goes to and from MPFR as an unsigned long.
+static_assert(sizeof(unsigned long) == sizeof(std::uint64_t));
+
+// An x87 value into an MPFR register, exactly.
+void Load(mpfr_t to, Extended x) {
+    const x87::Value v = ToX87(x.Native());
+    const int biased = v.signExponent & 0x7fff;
+    mpfr_set_ui_2exp(to, v.significand, biased == 0 ? -16445 : biased - 16383 - 63, MPFR_RNDN);
+    if (v.signExponent & 0x8000) mpfr_neg(to, to, MPFR_RNDN);
+}
+
+// Rounds r, which holds the correctly rounded result in an unbounded exponent (ternary its direction), into
+// the x87's range: overflow to infinity, and gradual underflow rounded once.
+Extended Finish(mpfr_t r, int ternary) {
+    if (mpfr_nan_p(r)) return Extended::FromNative(Indefinite());
+    ternary = mpfr_check_range(r, ternary, MPFR_RNDN);
+    mpfr_subnormalize(r, ternary, MPFR_RNDN);
+    const bool negative = mpfr_signbit(r);
+    if (mpfr_inf_p(r)) return Extended::FromNative(negative ? -HUGE_VALL : HUGE_VALL);
+    if (mpfr_zero_p(r)) return Extended::FromNative(negative ? -0.0L : 0.0L);
+    // The significand as a whole number of 64 bits, its top bit set: exact, as r has 64 bits at most.
+    const int exponent = static_cast<int>(mpfr_get_exp(r)) - 1;
+    mpfr_abs(r, r, MPFR_RNDN);
+    mpfr_mul_2si(r, r, 63 - exponent, MPFR_RNDN);
+    return Extended::FromNative(FromX87(x87::FromParts(negative, exponent, mpfr_get_ui(r, MPFR_RNDN))));
+}
+
+using Operation = x87::Value (*)(x87::Value, x87::Value);
+
+bool IsNaN(x87::Value v) { return (v.signExponent & 0x7fff) == 0x7fff && v.significand << 1 != 0; }
 
 // A NaN operand passes through, as the x87 passes a quiet NaN.
-Extended Apply(Binary op, Extended x, Extended y) {
-    const long double a = x.Native(), b = y.Native();
-    if (std::isnan(a)) return x;
-    if (std::isnan(b)) return y;
-    Registers& s = Scratch();
-    SetRange();
-    mpfr_set_ld(s.a, a, MPFR_RNDN);
-    mpfr_set_ld(s.b, b, MPFR_RNDN);
-    return Extended::FromNative(Finish(s.r, op(s.r, s.a, s.b, MPFR_RNDN)));
+Extended Apply(Operation op, Extended x, Extended y) {
+    const x87::Value a = ToX87(x.Native()), b = ToX87(y.Native());
+    if (IsNaN(a)) return x;
+    if (IsNaN(b)) return y;
+    return Extended::FromNative(FromX87(op(a, b)));
 }
 
 }  // namespace
 
 long double Extended::Rounded(long double x) {
-    if (!std::isfinite(x) || x == 0.0L) return x;
-    // Most values (literals, and every double and integer) are x87 values already: a normal number whose
-    // significand ends within 64 bits.
-    int exponent = 0;
-    const long double top = std::ldexp(std::frexp(x, &exponent), Precision);
-    if (exponent >= MinExponent + 63 && exponent <= MaxExponent && top == std::trunc(top)) return x;
-    Registers& s = Scratch();
-    SetRange();
-    return Finish(s.r, mpfr_set_ld(s.r, x, MPFR_RNDN));
+    // Most values (literals, and every double and integer) are x87 values already: the bits of binary128's
+    // fraction beyond the x87's 63 are clear.
+    std::uint64_t bits[2];
+    std::memcpy(bits, &x, sizeof bits);
+    if ((bits[0] & ((std::uint64_t{1} << 49) - 1)) == 0 || std::isnan(x)) return x;
+    return FromX87(x87::FromBinary128(bits[1], bits[0]));
 }
 
-Extended operator+(Extended a, Extended b) { return Apply(mpfr_add, a, b); }
-Extended operator-(Extended a, Extended b) { return Apply(mpfr_sub, a, b); }
-Extended operator*(Extended a, Extended b) { return Apply(mpfr_mul, a, b); }
-Extended operator/(Extended a, Extended b) { return Apply(mpfr_div, a, b); }
+Extended operator+(Extended a, Extended b) { return Apply(x87::Add, a, b); }
+Extended operator-(Extended a, Extended b) { return Apply(x87::Subtract, a, b); }
+Extended operator*(Extended a, Extended b) { return Apply(x87::Multiply, a, b); }
+Extended operator/(Extended a, Extended b) { return Apply(x87::Divide, a, b); }
 
 namespace {
 
@@ -88,15 +128,27 @@ const Extended Log2EHigh = 0x1.7154p0L;
 const Extended Log2ELow = 0xeca5705fc2eefa20p-81L;
 
 // The wide register's value rounded once into the x87's format.
-Extended FromWide(Registers& s) {
-    return Extended::FromNative(Finish(s.r, mpfr_set(s.r, s.wide, MPFR_RNDN)));
+Extended FromWide(Registers& s) { return Finish(s.r, mpfr_set(s.r, s.wide, MPFR_RNDN)); }
+
+// Whether an approximation within 2^(its exponent − error) of the wide steps' value rounds as that value
+// does: nonzero, of a normal result, and no 65-bit number in reach.
+bool Decides(mpfr_t approximation, mpfr_exp_t error) {
+    return !mpfr_zero_p(approximation) && mpfr_get_exp(approximation) > MinExponent + Precision &&
+           mpfr_can_round(approximation, error, MPFR_RNDN, MPFR_RNDZ, Precision + 1);
 }
 
 // f2xm1: 2^f - 1 for |f| <= 1.
 Extended TwoToTheMinusOne(Extended f) {
     Registers& s = Scratch();
     SetRange();
-    mpfr_set_ld(s.wide, f.Native(), MPFR_RNDN);
+    // 2^f in [1/2, 2] to 128 bits is within 2^-128 of itself, and 1 less is exact; the wide value is within
+    // 2^-318 of the exact one: 2^-127 covers both.
+    Load(s.narrow, f);
+    mpfr_exp2(s.narrow, s.narrow, MPFR_RNDN);
+    mpfr_sub_ui(s.narrow, s.narrow, 1, MPFR_RNDN);
+    if (Decides(s.narrow, mpfr_get_exp(s.narrow) + 127))
+        return Finish(s.r, mpfr_set(s.r, s.narrow, MPFR_RNDN));
+    Load(s.wide, f);
     mpfr_exp2(s.wide, s.wide, MPFR_RNDN);
     mpfr_sub_ui(s.wide, s.wide, 1, MPFR_RNDN);
     return FromWide(s);
@@ -106,20 +158,22 @@ Extended TwoToTheMinusOne(Extended f) {
 Extended Ln2TimesLog2(Extended x) {
     Registers& s = Scratch();
     SetRange();
-    mpfr_set_ld(s.wide, x.Native(), MPFR_RNDN);
+    Load(s.factor, Ln2);
+    // log2 x to 128 bits is within half its last place, and the product with ln 2 (below 1) exact: within
+    // 2^-128 of the product's leading place, the wide value within 2^-318 of it: 2^-127 covers both.
+    Load(s.narrow, x);
+    mpfr_log2(s.narrow, s.narrow, MPFR_RNDN);
+    mpfr_mul(s.product, s.narrow, s.factor, MPFR_RNDN);
+    if (Decides(s.product, 127)) return Finish(s.r, mpfr_set(s.r, s.product, MPFR_RNDN));
+    Load(s.wide, x);
     mpfr_log2(s.wide, s.wide, MPFR_RNDN);
-    mpfr_set_ld(s.factor, Ln2.Native(), MPFR_RNDN);
     mpfr_mul(s.wide, s.wide, s.factor, MPFR_RNDN);
     return FromWide(s);
 }
 
 // fscale: x × 2^n for a whole n, rounded into the range (overflow, gradual underflow).
 Extended Scaled(Extended x, Extended n) {
-    Registers& s = Scratch();
-    SetRange();
-    mpfr_set_ld(s.a, x.Native(), MPFR_RNDN);
-    const int ternary = mpfr_mul_2si(s.r, s.a, static_cast<long>(n.Native()), MPFR_RNDN);
-    return Extended::FromNative(Finish(s.r, ternary));
+    return Extended::FromNative(FromX87(x87::Scale(ToX87(x.Native()), static_cast<int>(n.Native()))));
 }
 
 // frndint, rounding to nearest: exact.
@@ -161,7 +215,7 @@ Extended Log(Extended x) {
 Extended FromDecimal(const char* text) {
     Registers& s = Scratch();
     SetRange();
-    return Extended::FromNative(Finish(s.r, mpfr_strtofr(s.r, text, nullptr, 10, MPFR_RNDN)));
+    return Finish(s.r, mpfr_strtofr(s.r, text, nullptr, 10, MPFR_RNDN));
 }
 
 }  // namespace extended

@@ -98,4 +98,14 @@ TEST(Extended, ExponentialAndLogarithmAtTheirEdges) {
     EXPECT_LONG_DOUBLE_NEAR(extended::Exp(extended::Log(5000.0L)), 5000.0L, 5000 * 0x1p-61L);
 }
 
+// ln 2^k is k × ln 2 (the x87's 64-bit ln 2) rounded once, as the x87 gives it: products with few bits,
+// some of them 64-bit numbers themselves, which a shorter approximation cannot round alone.
+TEST(Extended, LogarithmOfAPowerOf2IsItsExponentTimesLn2RoundedOnce) {
+    const Extended ln2 = 0xb.17217f7d1cf79acp-4L;
+    for (int k = -16445; k <= 16383; k += (k > -70 && k < 70) ? 1 : 97) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Hex(extended::Log(std::ldexp(1.0L, k))), Hex(Extended(k) * ln2));
+    }
+}
+
 }  // namespace

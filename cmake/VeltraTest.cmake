@@ -7,9 +7,9 @@ file(MAKE_DIRECTORY ${VELTRA_TEST_RUNTIME})
 file(CHMOD ${VELTRA_TEST_RUNTIME} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # The tests' own code is compiled without optimisation, whatever the build type: no test asks it to be fast
-# (speed is measured in bench/), and optimising its many assertions took most of a Release build's time.
-# Under an emulator that code runs emulated, so there it keeps a light optimisation. What the tests link,
-# the program's libraries and the test support, keeps the build type's flags.
+# (speed is measured in bench/), and optimising its many assertions cost a Release build more than the
+# program's own code did. Under an emulator that code runs emulated, so there it keeps a light optimisation.
+# What the tests link, the program's libraries and the test support, keeps the build type's flags.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   set(VELTRA_TEST_CODE -O1 -fPIC)
 else()

@@ -212,9 +212,16 @@ std::vector<POINTL> SmoothCurve(float T) {
     }
     std::vector<POINTL> points;
     points.reserve(grid.size() * 4);
+    // A point that rounds to the peak's height is drawn a unit under it (YieldToPeak), up to a unit and a
+    // half from the curve instead of half a unit: a piece ending at one keeps that unit more in hand.
+    const std::int32_t peakLevel = hasPeak ? RoundToInt(peakHeight) : 0;
+    const auto yields = [&](const Sample& s) {
+        return hasPeak && s.offset != at && RoundToInt(s.height) >= peakLevel;
+    };
     auto refine = [&](auto& self, const Sample& a, const Sample& b) -> void {
         const std::int32_t width = b.offset - a.offset;
         if (width >= 2 && static_cast<int>(points.size() + grid.size()) < MostSmoothPoints) {
+            const Extended tolerance = SmoothTolerance - (yields(a) || yields(b) ? 1 : 0);
             const std::int32_t mid = a.offset + width / 2;
             const Sample middle{mid, HeightAt(mid, T)};
             // The line against the curve at its quarters, and on a short piece at every half unit.
@@ -225,7 +232,7 @@ std::vector<POINTL> SmoothCurve(float T) {
                     static_cast<Extended>(a.offset) + static_cast<Extended>(width) * q / parts;
                 const Extended h = 2 * q == parts && width % 2 == 0 ? middle.height : HeightAt(at, T);
                 const Extended line = a.height + (b.height - a.height) * q / parts;
-                if (extended::Abs(h - line) > SmoothTolerance) close = false;
+                if (extended::Abs(h - line) > tolerance) close = false;
             }
             if (!close) {
                 self(self, a, middle);

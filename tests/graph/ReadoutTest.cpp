@@ -110,7 +110,9 @@ TEST(PlotReadout, StatesTheWavelengthUnderThePelAndPlancksRadianceThere) {
                       (RangeStart + (x * static_cast<double>(PageWidth) / w - AxisLeft) / AxisWidth * span)),
             pel / 10);
         // An exact 0 (the pel at the axis of a range from 0) has no significant digits to give.
-        if (lambda != 0) EXPECT_GE(SignificantDigits(wavelength), 4);
+        if (lambda != 0) {
+            EXPECT_GE(SignificantDigits(wavelength), 4);
+        }
 
         std::vector<float> hottest = plot.temps;
         std::sort(hottest.begin(), hottest.end(), std::greater<>());

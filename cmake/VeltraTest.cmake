@@ -31,14 +31,19 @@ function(veltra_test_code name)
   target_precompile_headers(${name} REUSE_FROM veltra_test_headers)
 endfunction()
 
-# veltra_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 LABEL label)
-# One test binary per module, so every binary starts with fresh statics.
+# veltra_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 LABEL label [LOCK resource])
+# One test binary per module, so every binary starts with fresh statics. LOCK: no two tests holding the
+# same resource run at once.
 function(veltra_add_test name)
-  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;LOCK" "SOURCES;LIBS" ${ARGN})
+  set(lock)
+  if(T_LOCK)
+    set(lock RESOURCE_LOCK ${T_LOCK})
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   veltra_test_code(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "XDG_RUNTIME_DIR=${VELTRA_TEST_RUNTIME}"
-    DISCOVERY_TIMEOUT 60)
+    ${lock} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -59,11 +59,23 @@ done
 says=$(MANWIDTH=80 man --warnings -l "$scratch/root/usr/share/man/man1/veltra.1.gz" 2>&1 >/dev/null)
 [ -z "$says" ] || { echo "man -l of the packaged page:"; echo "$says"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 150); do grep -q . "$scratch/display" 2>/dev/null && break; sleep 0.1; done
-display=":$(head -n1 "$scratch/display")"
-[ "$display" != ":" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
+# A server that names its display but takes no client within 5 s (seen now and then when the test command's
+# stages run side by side: xdotool could not open the display the server had named) keeps that display, and
+# another is started on the next free one, up to three times.
+display=
+for attempt in 1 2 3; do
+  : >"$scratch/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >>"$scratch/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 150); do grep -q . "$scratch/display" 2>/dev/null && break; sleep 0.1; done
+  display=":$(head -n1 "$scratch/display")"
+  if [ "$display" != ":" ]; then
+    for _ in $(seq 50); do xprop -display "$display" -root >/dev/null 2>&1 && break 2; sleep 0.1; done
+  fi
+  echo "attempt $attempt: Xvfb on '$display' took no client" >>"$scratch/xvfb.log"
+  display=
+done
+[ -n "$display" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
 
 mkdir -m 700 "$scratch/home" "$scratch/runtime"
 # Qt picks its platform as on a desktop: no QT_QPA_PLATFORM. The unpacked share/ is where the

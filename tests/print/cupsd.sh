@@ -25,16 +25,24 @@ stop_pool() {
     rm -f "$dir"/slot-*.lock "$dir/slots"
 }
 
+# Whether the process is the server started in DIR: a test may have killed that server, and with few
+# process numbers to go round, its number may name another program by now (an X server of another test).
+ours() {
+    tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | grep -qxF "$(readlink -f "$dir")/cupsd.conf"
+}
+
 stop() {
     if [ -f "$dir/cupsd.pid" ]; then
         pid=$(cat "$dir/cupsd.pid")
-        kill -CONT "$pid" 2>/dev/null || true
-        kill -TERM "$pid" 2>/dev/null || true
-        for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
+        if ours "$pid"; then
+            kill -CONT "$pid" 2>/dev/null || true
+            kill -TERM "$pid" 2>/dev/null || true
+            for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+                ours "$pid" || break
+                sleep 0.1
+            done
+            ! ours "$pid" || kill -KILL "$pid" 2>/dev/null || true
+        fi
         rm -f "$dir/cupsd.pid"
     fi
 }

@@ -88,8 +88,14 @@ pids+=($program)
 export DISPLAY=$display
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Veltra$' | head -n1) ||
   { echo "no Veltra window appeared:"; cat "$scratch/veltra.log"; exit 1; }
-# The window carries the package's icon, found by the desktop id.
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || { echo "the window has no icon"; exit 1; }
+# The window carries the package's icon, found by the desktop id (set beside the mapping: a busy machine
+# may show the window a moment before its icon).
+icon=0
+for _ in $(seq 50); do
+  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' && { icon=1; break; }
+  sleep 0.1
+done
+[ "$icon" = 1 ] || { echo "the window has no icon"; exit 1; }
 xdotool windowfocus --sync "$window" key Return
 for _ in $(seq 200); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$program" 2>/dev/null; then

@@ -470,13 +470,21 @@ TEST(RealWindow, SaveAsWritesThePlotAndTheDisplayGoesOnWhateverTheChooserIsTyped
         },
         milliseconds(8000)));
     const auto stillThePlot = [&] { return ClientInkComesTo(program, plot); };
-    // Save As is the one item whose access key is S.
+    // Save As is the one item whose access key is S. The keys go to the main window once it has the focus
+    // back from a chooser just closed; the search is asked again while it fails (xdotool ends with an X
+    // error when a window it looks at goes away under it).
     const auto openChooser = [&] {
+        WaitFor(
+            [&] {
+                return session.X({"xdotool", "getwindowfocus"}).out == program.Window() + "\n";
+            },
+            milliseconds(5000));
         program.Play({{Step::Key, "F10"}, {Step::Type, "s"}});
-        return session
-            .X({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Save Plot As$"},
-               milliseconds(10000))
-            .Ok();
+        return WaitFor(
+            [&] {
+                return session.X({"xdotool", "search", "--onlyvisible", "--name", "^Save Plot As$"}).Ok();
+            },
+            milliseconds(10000));
     };
     const std::string file = (scratch / "saved.pdf").string();
     ASSERT_TRUE(openChooser()) << program.Log();

@@ -96,7 +96,15 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ "$icon" = 1 ] || { echo "the window has no icon"; exit 1; }
-xdotool windowfocus --sync "$window" key Return
+# The focus and the key, asked again while xdotool fails (an X error on a window not yet viewable); once
+# the key has ended the program there is nothing left to send it to.
+sent=0
+for _ in $(seq 10); do
+  xdotool windowfocus --sync "$window" key Return 2>>"$scratch/xdotool.log" && { sent=1; break; }
+  kill -0 "$program" 2>/dev/null || { sent=1; break; }
+  sleep 0.2
+done
+[ "$sent" = 1 ] || { echo "xdotool could not give the window the focus and the key:"; cat "$scratch/xdotool.log"; exit 1; }
 for _ in $(seq 200); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$program" 2>/dev/null; then
   echo "the installed program did not end after a blank line:"

@@ -113,5 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a printer opened without a spooler", "PM_SPOOLER", "PRINTER");
     if (!std::memchr(DriverName, 0, sizeof DriverName) || !std::memchr(QueueName, 0, sizeof QueueName))
         Fail("an unterminated driver or queue name", "PM_SPOOLER_PRINTER", "");
+    // Removed after each input: libFuzzer may end its run without the exit handlers, and a file left in
+    // TMPDIR would outlive it.
+    std::remove(path.c_str());
     return 0;
 }
